@@ -1,0 +1,41 @@
+// How the window manager hands a drawing area to the drawing layer.
+#pragma once
+
+#include <windows.h>
+
+#include "gdi/surface.h"
+
+namespace velmora::gdi {
+
+// A device context draws into `surface`; logical (0, 0) lands on surface
+// pixel (origin_x, origin_y); nothing is drawn outside `clip` (surface pixels).
+struct DcTarget {
+    Surface* surface = nullptr;
+    int origin_x = 0;
+    int origin_y = 0;
+    PixelRect clip;
+    HWND window = nullptr;
+};
+
+// Makes a device context in its default state (black pen, white brush, the
+// system font, black text on white, opaque). Counts against the object quota:
+// returns nullptr when the quota is used up.
+HDC create_dc(const DcTarget& target);
+// Frees a device context made by create_dc; selected objects are not deleted.
+bool delete_dc(HDC dc);
+// The window a device context was made for, or nullptr.
+HWND dc_window(HDC dc);
+
+// The per-process limit on drawing objects (pens, brushes, fonts, device
+// contexts). Stock objects do not count. Tests lower it to make creation fail.
+void set_object_quota(std::size_t quota);
+std::size_t object_quota();
+std::size_t object_count();
+constexpr std::size_t kDefaultObjectQuota = 10000;
+
+// Icons handed out by the resource loader live here.
+struct IconBitmap;
+HICON register_icon(IconBitmap bitmap);
+const IconBitmap* icon_bitmap(HICON icon);
+
+}  // namespace velmora::gdi
