@@ -37,5 +37,7 @@ constexpr std::size_t kDefaultObjectQuota = 10000;
 struct IconBitmap;
 HICON register_icon(IconBitmap bitmap);
 const IconBitmap* icon_bitmap(HICON icon);
+// Frees a registered icon (for DestroyIcon); false for an unknown or stale handle.
+bool unregister_icon(HICON icon);
 
 }  // namespace velmora::gdi

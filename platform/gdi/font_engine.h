@@ -26,6 +26,9 @@ public:
     virtual int descent() const = 0;
     int height() const { return ascent() + descent(); }
     virtual int average_char_width() const = 0;
+    virtual int max_char_width() const = 0;
+    // The em height the face was rendered at; height() - em_pixels() is the internal leading.
+    virtual int em_pixels() const = 0;
     // Horizontal dialog base unit: (width of "A".."Z" "a".."z" / 26 + 1) / 2.
     virtual int dialog_base_width() const = 0;
     virtual int text_width(std::wstring_view text) const = 0;
@@ -38,5 +41,9 @@ public:
 
 // The matched face, shared and cached by request; nullptr if nothing matches.
 std::shared_ptr<const FontFace> open_font(const FontRequest& request);
+
+// The em height at which the face matched for `request` has a cell (ascent +
+// descent) of `cell_pixels`: a positive LOGFONT height asks for the cell.
+int em_pixels_for_cell(const FontRequest& request, int cell_pixels);
 
 }  // namespace velmora::gdi

@@ -32,6 +32,9 @@ using LPCVOID = const void*;
 using COLORREF = DWORD;
 using ATOM = WORD;
 
+#ifndef CALLBACK
+#define CALLBACK
+#endif
 #ifndef TRUE
 #define TRUE 1
 #endif
@@ -306,6 +309,7 @@ constexpr UINT WA_INACTIVE = 0;
 constexpr UINT WA_ACTIVE = 1;
 
 // Hit-test codes.
+constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;

@@ -5,6 +5,8 @@
 constexpr int PS_SOLID = 0;
 constexpr int PS_NULL = 5;
 
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 

@@ -1,0 +1,89 @@
+// The main dialog's life: construction, data exchange, initialisation, the
+// periodic refresh of the controls and the end of the window.
+#include "koravel_dlg.h"
+
+BEGIN_MESSAGE_MAP(CKORAVELDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CKORAVELDlg::CKORAVELDlg() : CDialog(IDD_KORAVEL_DIALOG, nullptr) {
+    m_hIcon = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CKORAVELDlg::~CKORAVELDlg() = default;
+
+void CKORAVELDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MAXIMIZE, m_btnMaximize);
+    DDX_Control(pDX, IDC_SIZE_TEXT, m_stcSize);
+    DDX_Control(pDX, IDC_INFO_TEXT, m_stcInfo);
+    DDX_Control(pDX, IDOK, m_btnExit);
+    DDX_Control(pDX, IDC_PANEL_ICON, m_stcIcon);
+    DDX_Control(pDX, IDC_PANEL, m_stcPanel);
+    DDX_Control(pDX, IDC_FRAME, m_stcFrame);
+    DDX_Control(pDX, IDC_SWATCH, m_stcSwatch);
+    DDX_Control(pDX, IDC_BORDER_COLOR, m_btnBorderColor);
+}
+
+BOOL CKORAVELDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    // One string carries the three captions; a load that finds no text keeps the previous one.
+    CString caption;
+    caption.LoadString(IDS_EXIT);
+    m_btnExit.SetWindowText(caption);
+    caption.LoadString(IDS_MAXIMIZE);
+    m_btnMaximize.SetWindowText(caption);
+    caption.LoadString(IDS_BORDER_COLOR);
+    m_btnBorderColor.SetWindowText(caption);
+
+    CRect client;
+    GetClientRect(&client);
+    CString readout;
+    readout.Format(L"Size: X = %d, Y = %d", client.right - client.left, client.bottom - client.top);
+    SetDlgItemText(IDC_SIZE_TEXT, readout);
+
+    // The normal placement: 400 x 240 at the screen origin.
+    MoveWindow(0, 0, 400, 240, TRUE);
+
+    m_colorBorder = RGB(255, 0, 0);
+    m_brushSwatch.CreateSolidBrush(m_colorBorder);
+
+    SetTimer(ID_TIMER_REFRESH, 5000, nullptr);
+    return TRUE;
+}
+
+void CKORAVELDlg::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    CString readout;
+    readout.Format(L"Size: X = %d, Y = %d", cx, cy);
+    if (CWnd* size_text = GetDlgItem(IDC_SIZE_TEXT)) size_text->SetWindowText(readout);
+}
+
+void CKORAVELDlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == ID_TIMER_REFRESH) {
+        // The controls repaint over the pattern; the pattern itself stays.
+        m_btnMaximize.InvalidateRect(nullptr, TRUE);
+        m_stcIcon.InvalidateRect(nullptr, TRUE);
+        m_btnExit.InvalidateRect(nullptr, TRUE);
+        m_stcSize.InvalidateRect(nullptr, TRUE);
+        m_stcFrame.InvalidateRect(nullptr, TRUE);
+        m_stcInfo.InvalidateRect(nullptr, TRUE);
+        m_stcPanel.InvalidateRect(nullptr, TRUE);
+        m_stcSwatch.InvalidateRect(nullptr, TRUE);
+        m_btnBorderColor.InvalidateRect(nullptr, TRUE);
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CKORAVELDlg::OnDestroy() {
+    CDialog::OnDestroy();
+    KillTimer(ID_TIMER_REFRESH);
+}

@@ -1,0 +1,130 @@
+#include "display/headless/headless_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora::display {
+
+HeadlessDisplay::HeadlessDisplay(int screen_width, int screen_height) : width_(screen_width), height_(screen_height) {}
+
+std::vector<Monitor> HeadlessDisplay::monitors() const {
+    ScreenRect all{0, 0, width_, height_};
+    return {Monitor{all, all}};
+}
+
+NativeWindow HeadlessDisplay::create_window(const ScreenRect& rect) {
+    NativeWindow id = next_id_++;
+    windows_[id].rect = rect;
+    ++created_;
+    return id;
+}
+
+void HeadlessDisplay::destroy_window(NativeWindow window) { windows_.erase(window); }
+
+void HeadlessDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.rect = rect;
+}
+
+void HeadlessDisplay::set_visible(NativeWindow window, bool visible) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.visible = visible;
+}
+
+void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_title) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.title = utf8_title;
+}
+
+void HeadlessDisplay::present(NativeWindow window, const gdi::Surface& surface) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.shown = surface;
+    ++it->second.presents;
+}
+
+std::optional<Event> HeadlessDisplay::next_event(int timeout_ms) {
+    if (events_.empty() && timeout_ms != 0) {
+        if (!steps_.empty()) {
+            Step step = std::move(steps_.front());
+            steps_.pop_front();
+            step(*this);
+        } else if (!quit_sent_) {
+            quit_sent_ = true;
+            push(Event{EventKind::Quit});
+        }
+    }
+    if (events_.empty()) return std::nullopt;
+    Event e = events_.front();
+    events_.pop_front();
+    return e;
+}
+
+bool HeadlessDisplay::pointer_state(int& x, int& y, bool& left_down) {
+    x = pointer_x_;
+    y = pointer_y_;
+    left_down = left_down_;
+    return true;
+}
+
+void HeadlessDisplay::push(Event e) {
+    e.time_ms = now_;
+    events_.push_back(e);
+}
+
+void HeadlessDisplay::key(unsigned vk, Modifiers modifiers) {
+    Event down{EventKind::KeyDown};
+    down.key = vk;
+    down.modifiers = modifiers;
+    push(down);
+    Event up = down;
+    up.kind = EventKind::KeyUp;
+    push(up);
+}
+
+void HeadlessDisplay::press(int x, int y, MouseButton button) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (button == MouseButton::Left) left_down_ = true;
+    Event e{EventKind::ButtonDown};
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
+void HeadlessDisplay::release(int x, int y, MouseButton button) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (button == MouseButton::Left) left_down_ = false;
+    Event e{EventKind::ButtonUp};
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
+void HeadlessDisplay::move_pointer(int x, int y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    Event e{EventKind::PointerMove};
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
+void HeadlessDisplay::click(int x, int y) {
+    press(x, y);
+    release(x, y);
+}
+
+void HeadlessDisplay::request_close(NativeWindow window) {
+    Event e{EventKind::CloseRequest};
+    e.window = window;
+    push(e);
+}
+
+void HeadlessDisplay::expose(NativeWindow window) {
+    Event e{EventKind::Exposed};
+    e.window = window;
+    push(e);
+}
+
+}  // namespace velmora::display

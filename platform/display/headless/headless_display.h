@@ -1,0 +1,74 @@
+// A display in memory: windows are records, presenting copies pixels, the clock
+// is virtual and input comes from a script that runs whenever the program waits.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "display/display.h"
+
+namespace velmora::display {
+
+class HeadlessDisplay final : public Display {
+public:
+    using Step = std::function<void(HeadlessDisplay&)>;
+
+    explicit HeadlessDisplay(int screen_width = 1920, int screen_height = 1080);
+
+    std::vector<Monitor> monitors() const override;
+    NativeWindow create_window(const ScreenRect& rect) override;
+    void destroy_window(NativeWindow window) override;
+    void set_geometry(NativeWindow window, const ScreenRect& rect) override;
+    void set_visible(NativeWindow window, bool visible) override;
+    void set_title(NativeWindow window, const std::string& utf8_title) override;
+    void present(NativeWindow window, const gdi::Surface& surface) override;
+    std::optional<Event> next_event(int timeout_ms) override;
+    std::uint64_t now_ms() const override { return now_; }
+    bool pointer_state(int& x, int& y, bool& left_down) override;
+
+    // The script: each step runs once, in order, when the program next waits
+    // for input. When the steps are used up the display reports Quit, so a
+    // test whose script ends early fails instead of hanging.
+    void then(Step step) { steps_.push_back(std::move(step)); }
+    bool script_done() const { return steps_.empty(); }
+
+    // Input and time, for use inside steps.
+    void advance(std::uint64_t ms) { now_ += ms; }
+    void key(unsigned vk, Modifiers modifiers = {});
+    void press(int x, int y, MouseButton button = MouseButton::Left);
+    void release(int x, int y, MouseButton button = MouseButton::Left);
+    void move_pointer(int x, int y);
+    void click(int x, int y);
+    void request_close(NativeWindow window);
+    void expose(NativeWindow window);
+
+    // What the screen shows.
+    struct NativeRecord {
+        ScreenRect rect;
+        bool visible = false;
+        std::string title;
+        gdi::Surface shown;  // the last presented picture
+        int presents = 0;
+    };
+    const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }
+    int windows_created() const { return created_; }
+
+private:
+    void push(Event e);
+
+    int width_;
+    int height_;
+    std::uint64_t now_ = 1000;
+    std::map<NativeWindow, NativeRecord> windows_;
+    NativeWindow next_id_ = 1;
+    int created_ = 0;
+    std::deque<Event> events_;
+    std::deque<Step> steps_;
+    bool quit_sent_ = false;
+    int pointer_x_ = 0;
+    int pointer_y_ = 0;
+    bool left_down_ = false;
+};
+
+}  // namespace velmora::display

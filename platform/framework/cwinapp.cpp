@@ -1,0 +1,153 @@
+// CWinApp and CWinThread: the application object, its message pump and the
+// framework's entry point.
+#include <afxwin.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "afx_state.h"
+#include "ui/window_manager.h"
+
+using velmora::framework::state;
+
+namespace {
+
+std::filesystem::path executable_path() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("velmora") : path;
+}
+
+CString to_cstring(const std::string& utf8) {
+    std::wstring wide;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = c;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+        wide.push_back(static_cast<wchar_t>(cp));
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return CString(wide.c_str());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CWinThread
+int CWinThread::Run() {
+    while (PumpMessage()) {
+    }
+    return ExitInstance();
+}
+
+int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+
+BOOL CWinThread::PumpMessage() {
+    if (!GetMessageW(&m_msgCur, nullptr, 0, 0)) return FALSE;
+    if (!PreTranslateMessage(&m_msgCur)) {
+        TranslateMessage(&m_msgCur);
+        DispatchMessageW(&m_msgCur);
+    }
+    return TRUE;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+    // Offered to each wrapped window from the target up to its top-level window.
+    for (HWND hwnd = pMsg->hwnd; hwnd; hwnd = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr) {
+        if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd); wnd && wnd->PreTranslateMessage(pMsg)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWinThread::OnIdle(LONG) {
+    AfxDeleteTempObjects();
+    velmora::framework::delete_temporary_windows();
+    return FALSE;
+}
+
+// ---------------------------------------------------------------- CWinApp
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCWSTR lpszAppName) {
+    if (lpszAppName) {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName;
+    }
+    state().app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (state().app == this) state().app = nullptr;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() {
+    // The standard profile settings are the recent-file list and the preview
+    // page count; without either there is nothing to save.
+    return CWinThread::ExitInstance();
+}
+
+void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
+    // Only names where profile values would go; nothing is read or written.
+    m_strRegistryKey = lpszRegistryKey ? lpszRegistryKey : L"";
+    m_pszRegistryKey = m_strRegistryKey;
+    m_pszProfileName = m_pszAppName;
+}
+
+void CWinApp::OnHelp() {
+    // No help file accompanies the program, so there is nothing to open.
+    std::error_code error;
+    if (!m_pszHelpFilePath || !std::filesystem::exists(std::wstring(m_pszHelpFilePath), error)) return;
+}
+
+CWinApp* AFXAPI AfxGetApp() { return state().app; }
+CWnd* AFXAPI AfxGetMainWnd() { return state().app ? state().app->m_pMainWnd : nullptr; }
+HINSTANCE AFXAPI AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
+HINSTANCE AFXAPI AfxGetInstanceHandle() { return GetModuleHandleW(nullptr); }
+void AFXAPI AfxEnableControlContainer() {}
+void AFXAPI AfxPostQuitMessage(int nExitCode) { PostQuitMessage(nExitCode); }
+
+int AFXAPI AfxMessageBox(LPCWSTR lpszText, UINT nType) {
+    CWinApp* app = AfxGetApp();
+    CWnd* main = AfxGetMainWnd();
+    return MessageBoxW(main ? main->m_hWnd : nullptr, lpszText, app ? app->m_pszAppName : L"", nType);
+}
+
+int AFXAPI AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return -1;
+    app->m_hInstance = GetModuleHandleW(nullptr);
+    app->m_pMainWnd = nullptr;
+    app->m_msgCur = MSG{};
+    // The application name defaults to the executable's name without its extension.
+    auto exe = executable_path();
+    if (!app->m_pszAppName) {
+        app->m_strAppName = to_cstring(exe.stem().string());
+        app->m_pszAppName = app->m_strAppName;
+    }
+    app->m_strExeName = to_cstring(exe.stem().string());
+    app->m_pszExeName = app->m_strExeName;
+    auto help = exe;
+    help.replace_extension(".HLP");
+    app->m_strHelpFilePath = to_cstring(help.string());
+    app->m_pszHelpFilePath = app->m_strHelpFilePath;
+
+    int code = -1;
+    if (app->InitApplication()) {
+        if (!app->InitInstance()) {
+            if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+            code = app->ExitInstance();
+        } else {
+            code = app->Run();
+        }
+    }
+    AfxDeleteTempObjects();
+    velmora::framework::delete_temporary_windows();
+    return code;
+}

@@ -1,0 +1,22 @@
+#include "framework/program_run.h"
+
+#include <afxwin.h>
+
+#include "afx_state.h"
+#include "ui/resource_blocks.h"
+#include "ui/window_manager.h"
+
+namespace velmora::framework {
+
+int run_program(display::Display& display) {
+    ui::start(display);
+    int code = AfxWinMain();
+    ui::stop();
+    auto& s = state();
+    s.permanent.clear();
+    s.messages.clear();
+    s.window_being_created = nullptr;
+    return code;
+}
+
+}  // namespace velmora::framework

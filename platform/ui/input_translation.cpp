@@ -1,0 +1,261 @@
+// Keyboard and mouse input from the display, as window messages; focus,
+// activation and mouse capture.
+#include "ui/input_translation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ui/window_manager.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr UINT kDoubleClickMs = 500;
+constexpr int kDoubleClickSize = 4;
+
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+HWND child_at(Window& parent, POINT screen) {
+    for (HWND kid : parent.children) {
+        Window* k = wm().find(kid);
+        if (!k || !(k->style & WS_VISIBLE) || (k->style & WS_DISABLED)) continue;
+        if (!contains(wm().screen_rect(*k), screen)) continue;
+        // Statics and group boxes answer HTTRANSPARENT and let the press through.
+        LRESULT hit = SendMessageW(kid, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        if (hit == HTTRANSPARENT) continue;
+        if ((k = wm().find(kid)) == nullptr) continue;
+        HWND deeper = child_at(*k, screen);
+        return deeper ? deeper : kid;
+    }
+    return nullptr;
+}
+
+bool input_blocked(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w) return true;
+    Window* top = wm().top_level_of(*w);
+    return (top->style & WS_DISABLED) != 0;
+}
+
+void set_key(UINT vk, bool down) {
+    if (vk < 256) wm().key_state[vk] = down ? 0x80 : 0;
+}
+
+WPARAM mouse_flags() {
+    auto& ks = wm().key_state;
+    WPARAM f = 0;
+    if (ks[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
+    if (ks[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
+    if (ks[VK_SHIFT] & 0x80) f |= MK_SHIFT;
+    if (ks[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+    return f;
+}
+
+void post_mouse(HWND target, UINT client_msg, UINT nc_msg, POINT screen) {
+    LRESULT hit = HTCLIENT;
+    if (wm().capture != target)
+        hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    if (!IsWindow(target)) return;
+    if (hit == HTCLIENT || wm().capture == target) {
+        POINT local = screen;
+        ScreenToClient(target, &local);
+        post(target, client_msg, mouse_flags(), MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
+    } else if (nc_msg) {
+        post(target, nc_msg, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    }
+}
+
+void button_down(const display::Event& e) {
+    auto& m = wm();
+    POINT at{e.x, e.y};
+    bool left = e.button == display::MouseButton::Left;
+    set_key(left ? VK_LBUTTON : VK_RBUTTON, true);
+    HWND target = m.capture ? m.capture : window_at(at);
+    if (!target || input_blocked(target)) return;
+    Window* top = m.top_level_of(*m.find(target));
+    if (m.active != top->handle) SetActiveWindow(top->handle);
+    if (!IsWindow(target)) return;
+    UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    if (left) {
+        Window* w = m.find(target);
+        auto& last = m.last_click;
+        bool dbl = (w->window_class->style & CS_DBLCLKS) && last.valid && last.window == target &&
+                   e.time_ms - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickSize / 2 &&
+                   std::abs(at.y - last.at.y) <= kDoubleClickSize / 2;
+        if (dbl) {
+            msg = WM_LBUTTONDBLCLK;
+            last.valid = false;
+        } else {
+            last = {target, e.time_ms, at, true};
+        }
+    }
+    post_mouse(target, msg, left ? (msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : 0, at);
+}
+
+void button_up(const display::Event& e) {
+    auto& m = wm();
+    POINT at{e.x, e.y};
+    bool left = e.button == display::MouseButton::Left;
+    set_key(left ? VK_LBUTTON : VK_RBUTTON, false);
+    HWND target = m.capture ? m.capture : window_at(at);
+    if (!target || input_blocked(target)) return;
+    post_mouse(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, left ? WM_NCLBUTTONUP : 0, at);
+}
+
+void pointer_move(const display::Event& e) {
+    auto& m = wm();
+    POINT at{e.x, e.y};
+    HWND target = m.capture ? m.capture : window_at(at);
+    if (!target || input_blocked(target)) return;
+    // Moves are coalesced: only the latest position of a run matters.
+    if (!m.posted.empty() && m.posted.back().message == WM_MOUSEMOVE && m.posted.back().hwnd == target)
+        m.posted.pop_back();
+    post_mouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
+}
+
+void key(const display::Event& e, bool down) {
+    auto& m = wm();
+    set_key(VK_SHIFT, e.modifiers.shift);
+    set_key(VK_CONTROL, e.modifiers.ctrl);
+    set_key(VK_MENU, e.modifiers.alt);
+    set_key(e.key, down);
+    HWND target = m.focus ? m.focus : m.active;
+    if (!target || input_blocked(target)) return;
+    bool sys = (e.modifiers.alt && !e.modifiers.ctrl) || e.key == VK_MENU;
+    LPARAM lp = 1;
+    if (e.modifiers.alt) lp |= LPARAM{1} << 29;
+    if (e.repeat || !down) lp |= LPARAM{1} << 30;
+    if (!down) lp |= LPARAM{1} << 31;
+    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    post(target, msg, e.key, lp);
+}
+
+HWND top_level_for_native(display::NativeWindow native) {
+    for (HWND hwnd : wm().top_level_windows())
+        if (Window* w = wm().find(hwnd); w && w->native == native) return hwnd;
+    return nullptr;
+}
+
+}  // namespace
+
+HWND window_at(POINT screen) {
+    auto& m = wm();
+    auto tops = m.top_level_windows();
+    // Later windows (owned ones among them) lie above earlier ones.
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = m.find(*it);
+        if (!w || !(w->style & WS_VISIBLE) || w->show_state == ShowState::Minimized) continue;
+        if (!contains(m.screen_rect(*w), screen)) continue;
+        HWND kid = child_at(*w, screen);
+        return kid ? kid : *it;
+    }
+    return nullptr;
+}
+
+void translate_display_event(const display::Event& e) {
+    auto& m = wm();
+    if (e.kind == display::EventKind::ButtonDown || e.kind == display::EventKind::ButtonUp ||
+        e.kind == display::EventKind::PointerMove)
+        m.cursor = POINT{e.x, e.y};
+    switch (e.kind) {
+    case display::EventKind::KeyDown: key(e, true); break;
+    case display::EventKind::KeyUp: key(e, false); break;
+    case display::EventKind::ButtonDown: button_down(e); break;
+    case display::EventKind::ButtonUp: button_up(e); break;
+    case display::EventKind::PointerMove: pointer_move(e); break;
+    case display::EventKind::CloseRequest:
+        if (HWND hwnd = top_level_for_native(e.window); hwnd && !input_blocked(hwnd))
+            post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case display::EventKind::Exposed:
+        if (HWND hwnd = top_level_for_native(e.window)) m.find(hwnd)->surface_changed = true;
+        break;
+    case display::EventKind::Quit:
+        PostQuitMessage(0);
+        break;
+    }
+}
+
+wchar_t character_for_key(UINT vk) {
+    bool shift = (wm().key_state[VK_SHIFT] & 0x80) != 0;
+    if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') return static_cast<wchar_t>(vk);
+    switch (vk) {
+    case VK_RETURN: return L'\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_SPACE: return L' ';
+    case VK_TAB: return L'\t';
+    case VK_BACK: return 0x08;
+    default: return 0;
+    }
+}
+
+}  // namespace velmora::ui
+
+using velmora::ui::Window;
+using velmora::ui::wm;
+
+HWND SetFocus(HWND hwnd) {
+    auto& m = wm();
+    HWND previous = m.focus;
+    if (hwnd == previous) return previous;
+    if (hwnd) {
+        Window* w = m.find(hwnd);
+        if (!w || (w->style & WS_DISABLED)) return nullptr;
+        Window* top = m.top_level_of(*w);
+        if (m.active != top->handle) SetActiveWindow(top->handle);
+    }
+    m.focus = hwnd;
+    if (previous && IsWindow(previous)) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && m.focus == hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() { return wm().focus; }
+HWND GetActiveWindow() { return wm().active; }
+HWND GetForegroundWindow() { return wm().active; }
+BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || GetActiveWindow() == hwnd; }
+
+HWND SetActiveWindow(HWND hwnd) {
+    auto& m = wm();
+    HWND previous = m.active;
+    if (hwnd == previous) return previous;
+    Window* w = hwnd ? m.find(hwnd) : nullptr;
+    if (hwnd && (!w || w->parent)) return nullptr;
+    if (previous && IsWindow(previous)) SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    m.active = hwnd;
+    if (m.focus && hwnd && m.focus != hwnd && !IsChild(hwnd, m.focus)) SetFocus(nullptr);
+    if (hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    return previous;
+}
+
+HWND SetCapture(HWND hwnd) {
+    HWND previous = wm().capture;
+    wm().capture = IsWindow(hwnd) ? hwnd : nullptr;
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    HWND previous = wm().capture;
+    wm().capture = nullptr;
+    if (previous && IsWindow(previous)) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() { return wm().capture; }
+
+SHORT GetKeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    return (wm().key_state[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+
+BOOL GetCursorPos(LPPOINT point) {
+    if (!point) return FALSE;
+    *point = wm().cursor;
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return velmora::ui::kDoubleClickMs; }

@@ -1,0 +1,119 @@
+// The platform's message box: a small modal dialog with the text and an OK button.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ui/resource_blocks.h"
+#include "ui/window_manager.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Writes an extended dialog template into `out`, the same layout the
+// resource compiler produces, so the dialog manager builds it as any other.
+class TemplateWriter {
+public:
+    void word(std::uint16_t v) {
+        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    void dword(std::uint32_t v) {
+        word(static_cast<std::uint16_t>(v & 0xFFFF));
+        word(static_cast<std::uint16_t>(v >> 16));
+    }
+    void text(const std::wstring& s) {
+        for (wchar_t c : s) word(static_cast<std::uint16_t>(c));
+        word(0);
+    }
+    void align() {
+        while (bytes.size() % 4) bytes.push_back(0);
+    }
+    void item(DWORD style, int x, int y, int cx, int cy, int id, std::uint16_t cls, const std::wstring& title) {
+        align();
+        dword(0);
+        dword(0);
+        dword(style);
+        word(static_cast<std::uint16_t>(x));
+        word(static_cast<std::uint16_t>(y));
+        word(static_cast<std::uint16_t>(cx));
+        word(static_cast<std::uint16_t>(cy));
+        dword(static_cast<std::uint32_t>(id));
+        word(0xFFFF);
+        word(cls);
+        text(title);
+        word(0);
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+INT_PTR message_box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+        EndDialog(hwnd, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
+    using namespace velmora::ui;
+    std::wstring body = text ? text : L"";
+    int lines = 1 + static_cast<int>(std::count(body.begin(), body.end(), L'\n'));
+    int width = 200;
+    int height = 34 + 10 * lines;
+    TemplateWriter t;
+    t.word(1);
+    t.word(0xFFFF);
+    t.dword(0);
+    t.dword(0);
+    t.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+    t.word(2);
+    t.word(0);
+    t.word(0);
+    t.word(static_cast<std::uint16_t>(width));
+    t.word(static_cast<std::uint16_t>(height));
+    t.word(0);
+    t.word(0);
+    t.text(caption ? caption : L"");
+    t.word(9);
+    t.word(0);
+    t.word(0x0100);  // not italic; character set 1
+    t.text(L"MS UI Gothic");
+    t.item(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 8, width - 20, 10 * lines, -1, 0x0082, body);
+    t.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 20, 50, 14, IDOK, 0x0080,
+           L"OK");
+
+    register_block(t.bytes);
+    bool enable_owner = owner && IsWindowEnabled(owner);
+    if (enable_owner) EnableWindow(owner, FALSE);
+    HWND box = CreateDialogIndirectParamW(nullptr, t.bytes.data(), owner, &message_box_proc, 0);
+    unregister_block(t.bytes.data());
+    if (box) {
+        RECT r{};
+        GetWindowRect(box, &r);
+        int sw = GetSystemMetrics(SM_CXSCREEN);
+        int sh = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(box, nullptr, (sw - (r.right - r.left)) / 2, (sh - (r.bottom - r.top)) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        INT_PTR result = 0;
+        MSG msg;
+        while (IsWindow(box) && !dialog_ended(box, result)) {
+            if (!GetMessageW(&msg, nullptr, 0, 0)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            if (!IsDialogMessageW(box, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        DestroyWindow(box);
+    }
+    if (enable_owner) EnableWindow(owner, TRUE);
+    if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    return IDOK;
+}

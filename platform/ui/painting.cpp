@@ -1,0 +1,232 @@
+// Update regions, the paint cycle, window device contexts and presenting.
+#include <algorithm>
+
+#include "gdi/dc_target.h"
+#include "ui/non_client.h"
+#include "ui/window_manager.h"
+
+namespace velmora::ui {
+
+namespace {
+
+RECT unite(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (empty(r)) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+RECT client_rect(Window& w) {
+    RECT r{};
+    GetClientRect(w.handle, &r);
+    return r;
+}
+
+HWND first_needing_paint(Window& w) {
+    if (!(w.style & WS_VISIBLE)) return nullptr;
+    if (w.needs_paint) return w.handle;
+    for (HWND kid : w.children)
+        if (Window* k = wm().find(kid))
+            if (HWND found = first_needing_paint(*k)) return found;
+    return nullptr;
+}
+
+HDC make_dc(Window& w, const RECT* limit) {
+    int ox = 0;
+    int oy = 0;
+    gdi::PixelRect clip;
+    gdi::Surface* surface = surface_for(w, ox, oy, clip);
+    if (!surface) return nullptr;
+    if (limit) {
+        gdi::PixelRect l{limit->left + ox, limit->top + oy, limit->right + ox, limit->bottom + oy};
+        clip = gdi::intersect(clip, l);
+    }
+    HDC dc = gdi::create_dc(gdi::DcTarget{surface, ox, oy, clip, w.handle});
+    if (dc) wm().top_level_of(w)->surface_changed = true;
+    return dc;
+}
+
+}  // namespace
+
+void invalidate(Window& w, const RECT* rect, bool erase) {
+    RECT client = client_rect(w);
+    RECT area = rect ? intersect(*rect, client) : client;
+    if (w.show_state == ShowState::Minimized && !w.parent) {
+        // A minimised window still paints its icon, over an empty client area.
+        w.needs_paint = true;
+        w.needs_erase = w.needs_erase || erase;
+        return;
+    }
+    if (empty(area)) return;
+    w.update = w.needs_paint ? unite(w.update, area) : area;
+    w.needs_paint = true;
+    w.needs_erase = w.needs_erase || erase;
+    if (w.style & WS_CLIPCHILDREN) return;
+    // Without clip-children, a parent's invalid area takes in the children it covers.
+    for (HWND kid : w.children) {
+        Window* k = wm().find(kid);
+        if (!k) continue;
+        RECT kr = k->rect;
+        RECT overlap = intersect(area, kr);
+        if (empty(overlap)) continue;
+        // Parent-client coordinates to the child's own client coordinates.
+        RECT kc = wm().client_rect_screen(*k);
+        RECT pc = wm().client_rect_screen(w);
+        int dx = kc.left - pc.left;
+        int dy = kc.top - pc.top;
+        RECT local{overlap.left - dx, overlap.top - dy, overlap.right - dx, overlap.bottom - dy};
+        invalidate(*k, &local, erase);
+    }
+}
+
+HWND window_needing_paint() {
+    for (HWND top : wm().top_level_windows())
+        if (Window* t = wm().find(top))
+            if (HWND found = first_needing_paint(*t)) return found;
+    return nullptr;
+}
+
+gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRect& clip) {
+    auto& m = wm();
+    Window* top = m.top_level_of(w);
+    RECT top_rect = m.screen_rect(*top);
+    RECT client = m.client_rect_screen(w);
+    origin_x = client.left - top_rect.left;
+    origin_y = client.top - top_rect.top;
+    clip = gdi::PixelRect{0, 0, top->surface.width, top->surface.height};
+    for (Window* a = &w; a; a = a->parent ? m.find(a->parent) : nullptr) {
+        RECT c = m.client_rect_screen(*a);
+        clip = gdi::intersect(clip, gdi::PixelRect{c.left - top_rect.left, c.top - top_rect.top,
+                                                   c.right - top_rect.left, c.bottom - top_rect.top});
+    }
+    return &top->surface;
+}
+
+void resize_surface(Window& top) {
+    if (top.show_state == ShowState::Minimized) return;
+    int width = std::max(0, static_cast<int>(top.rect.right - top.rect.left));
+    int height = std::max(0, static_cast<int>(top.rect.bottom - top.rect.top));
+    if (width == top.surface.width && height == top.surface.height) return;
+    top.surface.resize(width, height);
+    top.surface_changed = true;
+}
+
+void present_changed_surfaces() {
+    auto& m = wm();
+    for (HWND hwnd : m.top_level_windows()) {
+        Window* w = m.find(hwnd);
+        if (!w || !w->surface_changed || !w->native) continue;
+        w->surface_changed = false;
+        if (!(w->style & WS_VISIBLE) || w->show_state == ShowState::Minimized) continue;
+        m.display().present(w->native, w->surface);
+        emit({TraceEvent::Kind::Present, hwnd, true, RECT{}, false});
+    }
+}
+
+void mark_for_present(HWND hwnd) {
+    if (Window* w = wm().find(hwnd)) {
+        w = wm().top_level_of(*w);
+        w->surface_changed = true;
+    }
+}
+
+}  // namespace velmora::ui
+
+using velmora::ui::Window;
+using velmora::ui::wm;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    velmora::ui::emit({velmora::ui::TraceEvent::Kind::Invalidate, hwnd, rect == nullptr, rect ? *rect : RECT{},
+                       erase != FALSE});
+    velmora::ui::invalidate(*w, rect, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    velmora::ui::emit({velmora::ui::TraceEvent::Kind::Validate, hwnd, rect == nullptr, rect ? *rect : RECT{}, false});
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    bool whole = !rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
+                           rect->right >= w->update.right && rect->bottom >= w->update.bottom);
+    // The update region is kept as one rectangle: only a validation that covers it empties it.
+    if (whole) {
+        w->needs_paint = false;
+        w->needs_erase = false;
+        w->update = RECT{};
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    if (rect) *rect = w->needs_paint ? w->update : RECT{};
+    return w->needs_paint ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    if (w->needs_paint && (w->style & WS_VISIBLE)) SendMessageW(hwnd, WM_PAINT, 0, 0);
+    if ((w = wm().find(hwnd)) == nullptr) return TRUE;
+    std::vector<HWND> kids = w->children;
+    for (HWND kid : kids) UpdateWindow(kid);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+    if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+    if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
+    return IsWindow(hwnd);
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    Window* w = wm().find(hwnd);
+    if (!w || !paint) return nullptr;
+    *paint = PAINTSTRUCT{};
+    bool erase = w->needs_erase;
+    RECT area = w->needs_paint ? w->update : RECT{};
+    w->needs_paint = false;
+    w->needs_erase = false;
+    w->update = RECT{};
+    velmora::ui::paint_non_client(hwnd);
+    if ((w = wm().find(hwnd)) == nullptr) return nullptr;
+    HDC dc = velmora::ui::make_dc(*w, &area);
+    if (!dc) return nullptr;
+    paint->hdc = dc;
+    paint->rcPaint = area;
+    paint->fErase = TRUE;
+    if (erase) paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    if (!paint || !paint->hdc) return FALSE;
+    velmora::ui::mark_for_present(hwnd);
+    return velmora::gdi::delete_dc(paint->hdc) ? TRUE : FALSE;
+}
+
+HDC GetDC(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w) return nullptr;
+    return velmora::ui::make_dc(*w, nullptr);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+    if (!dc) return 0;
+    if (velmora::gdi::dc_window(dc) != hwnd) return 0;
+    velmora::ui::mark_for_present(hwnd);
+    return velmora::gdi::delete_dc(dc) ? 1 : 0;
+}
+
+HWND WindowFromDC(HDC dc) { return velmora::gdi::dc_window(dc); }

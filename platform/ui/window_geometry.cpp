@@ -1,0 +1,286 @@
+// Window rectangles, z-order, visibility and the normal, maximised and minimised states.
+#include <algorithm>
+
+#include "ui/non_client.h"
+#include "ui/window_manager.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr UINT kNoClientSize = 0x0800;  // the client area kept its size
+constexpr UINT kNoClientMove = 0x1000;  // the client area kept its place
+
+// Where a minimised window goes: off every screen, as the platform parks it.
+constexpr int kMinimizedX = -32000;
+constexpr int kMinimizedY = -32000;
+constexpr int kMinimizedWidth = 160;
+constexpr int kMinimizedHeight = 28;
+
+bool native_should_show(const Window& w) {
+    return (w.style & WS_VISIBLE) && w.show_state != ShowState::Minimized;
+}
+
+void place_native(WindowManager& m, Window& w) {
+    if (!w.native) return;
+    RECT r = w.rect;
+    if (w.show_state != ShowState::Minimized)
+        m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    m.display().set_visible(w.native, native_should_show(w));
+}
+
+void reorder(WindowManager& m, Window& w, HWND insert_after) {
+    if (!w.parent) return;
+    Window* p = m.find(w.parent);
+    if (!p) return;
+    auto& list = p->children;
+    std::erase(list, w.handle);
+    if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
+        list.insert(list.begin(), w.handle);
+    } else if (insert_after == HWND_BOTTOM) {
+        list.push_back(w.handle);
+    } else {
+        auto it = std::find(list.begin(), list.end(), insert_after);
+        list.insert(it == list.end() ? list.end() : it + 1, w.handle);
+    }
+}
+
+}  // namespace
+
+RECT maximized_rect_for(const Window& w) {
+    auto monitors = wm().display().monitors();
+    if (monitors.empty()) return w.rect;
+    const RECT& r = w.show_state == ShowState::Minimized ? w.normal_rect : w.rect;
+    int cx = (r.left + r.right) / 2;
+    int cy = (r.top + r.bottom) / 2;
+    const display::Monitor* chosen = &monitors.front();
+    for (const auto& mon : monitors) {
+        const auto& b = mon.bounds;
+        if (cx >= b.x && cx < b.x + b.width && cy >= b.y && cy < b.y + b.height) {
+            chosen = &mon;
+            break;
+        }
+    }
+    const auto& a = chosen->work_area;
+    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
+bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+    auto& m = wm();
+    HWND hwnd = w.handle;
+    WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = w.rect.left;
+        pos.y = w.rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = w.rect.right - w.rect.left;
+        pos.cy = w.rect.bottom - w.rect.top;
+    }
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    Window* again = m.find(hwnd);
+    if (!again) return false;
+    Window& win = *again;
+
+    RECT old_client = m.client_rect_screen(win);
+    RECT old_rect = win.rect;
+    if (!(pos.flags & SWP_NOZORDER)) reorder(m, win, pos.hwndInsertAfter);
+    win.rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+    if (win.show_state == ShowState::Normal) win.normal_rect = win.rect;
+
+    bool was_visible = (win.style & WS_VISIBLE) != 0;
+    if (pos.flags & SWP_SHOWWINDOW) win.style |= WS_VISIBLE;
+    if (pos.flags & SWP_HIDEWINDOW) win.style &= ~WS_VISIBLE;
+    bool visible = (win.style & WS_VISIBLE) != 0;
+
+    RECT new_client = m.client_rect_screen(win);
+    bool client_resized = (new_client.right - new_client.left) != (old_client.right - old_client.left) ||
+                          (new_client.bottom - new_client.top) != (old_client.bottom - old_client.top);
+    bool client_moved = new_client.left != old_client.left || new_client.top != old_client.top;
+    bool window_resized = (win.rect.right - win.rect.left) != (old_rect.right - old_rect.left) ||
+                          (win.rect.bottom - win.rect.top) != (old_rect.bottom - old_rect.top);
+
+    if (!win.parent) {
+        if (window_resized) resize_surface(win);
+        place_native(m, win);
+    }
+    // A resized or newly shown window is painted afresh; a hidden child uncovers its parent.
+    if (visible && (client_resized || window_resized || !was_visible) && !(pos.flags & SWP_NOREDRAW))
+        invalidate(win, nullptr, true);
+    if (win.parent && (was_visible != visible || ((client_moved || client_resized) && visible))) {
+        if (Window* p = m.find(win.parent)) {
+            RECT area = old_rect;
+            invalidate(*p, &area, true);
+        }
+    }
+
+    if (!client_resized) pos.flags |= kNoClientSize;
+    if (!client_moved) pos.flags |= kNoClientMove;
+    pos.x = win.rect.left;
+    pos.y = win.rect.top;
+    pos.cx = win.rect.right - win.rect.left;
+    pos.cy = win.rect.bottom - win.rect.top;
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return true;
+}
+
+// Handles the size and move notifications that default processing of
+// WM_WINDOWPOSCHANGED gives.
+void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos) {
+    auto& m = wm();
+    Window* w = m.find(hwnd);
+    if (!w) return;
+    if (!(pos.flags & kNoClientMove)) {
+        RECT cr = m.client_rect_screen(*w);
+        POINT origin{cr.left, cr.top};
+        if (w->parent) ScreenToClient(w->parent, &origin);
+        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+    }
+    if ((w = m.find(hwnd)) == nullptr) return;
+    if (!(pos.flags & kNoClientSize)) {
+        RECT cr{};
+        GetClientRect(hwnd, &cr);
+        WPARAM type = w->show_state == ShowState::Maximized   ? SIZE_MAXIMIZED
+                      : w->show_state == ShowState::Minimized ? SIZE_MINIMIZED
+                                                              : SIZE_RESTORED;
+        SendMessageW(hwnd, WM_SIZE, type, MAKELPARAM(static_cast<WORD>(cr.right), static_cast<WORD>(cr.bottom)));
+    }
+}
+
+void show_state_change(Window& w, int cmd) {
+    HWND hwnd = w.handle;
+    UINT show = (w.style & WS_VISIBLE) ? 0 : SWP_SHOWWINDOW;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | show;
+    switch (cmd) {
+    case SW_MAXIMIZE: {
+        if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
+        w.show_state = ShowState::Maximized;
+        RECT r = maximized_rect_for(w);
+        set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+        break;
+    }
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: {
+        if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
+        w.show_state = ShowState::Minimized;
+        set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags);
+        if (wm().focus && (wm().focus == hwnd || IsChild(hwnd, wm().focus))) SetFocus(nullptr);
+        break;
+    }
+    default: {  // SW_SHOWNORMAL, SW_RESTORE
+        RECT r = w.normal_rect;
+        w.show_state = ShowState::Normal;
+        set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+        break;
+    }
+    }
+}
+
+}  // namespace velmora::ui
+
+using velmora::ui::ShowState;
+using velmora::ui::Window;
+using velmora::ui::wm;
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    Window* w = wm().find(hwnd);
+    if (!w || !rect) return FALSE;
+    *rect = wm().screen_rect(*w);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    Window* w = wm().find(hwnd);
+    if (!w || !rect) return FALSE;
+    RECT r = wm().client_rect_screen(*w);
+    *rect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+    Window* w = wm().find(hwnd);
+    if (!w || !point) return FALSE;
+    RECT r = wm().client_rect_screen(*w);
+    point->x += r.left;
+    point->y += r.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+    Window* w = wm().find(hwnd);
+    if (!w || !point) return FALSE;
+    RECT r = wm().client_rect_screen(*w);
+    point->x -= r.left;
+    point->y -= r.top;
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW);
+    return velmora::ui::set_window_pos(*w, nullptr, x, y, width, height, flags) ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    return velmora::ui::set_window_pos(*w, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    Window* w = wm().find(hwnd);
+    if (!w) return FALSE;
+    BOOL was_visible = (w->style & WS_VISIBLE) != 0;
+    switch (cmd) {
+    case SW_HIDE:
+        if (was_visible) {
+            SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
+            if ((w = wm().find(hwnd)) != nullptr)
+                velmora::ui::set_window_pos(*w, nullptr, 0, 0, 0, 0,
+                                            SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case SW_SHOW:
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+        if (!was_visible) {
+            SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
+            if ((w = wm().find(hwnd)) != nullptr)
+                velmora::ui::set_window_pos(*w, nullptr, 0, 0, 0, 0,
+                                            SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    default:
+        if (!was_visible) SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        if ((w = wm().find(hwnd)) != nullptr) velmora::ui::show_state_change(*w, cmd);
+        break;
+    }
+    // A top-level window that is shown becomes the active one.
+    if ((w = wm().find(hwnd)) != nullptr && !w->parent && (w->style & WS_VISIBLE) && !was_visible &&
+        cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && cmd != SW_HIDE)
+        SetActiveWindow(hwnd);
+    return was_visible;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = wm().find(hwnd);
+    if (!w || !placement) return FALSE;
+    placement->flags = 0;
+    placement->showCmd = w->show_state == ShowState::Maximized   ? SW_SHOWMAXIMIZED
+                         : w->show_state == ShowState::Minimized ? SW_SHOWMINIMIZED
+                                                                 : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->show_state == ShowState::Normal ? w->rect : w->normal_rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    Window* w = wm().find(hwnd);
+    if (!w || !placement) return FALSE;
+    w->normal_rect = placement->rcNormalPosition;
+    ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}

@@ -1,0 +1,59 @@
+#include "expected_pattern.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace e2e {
+
+namespace {
+
+// The panel control's rectangle in the dialog template, in dialog units.
+constexpr int kPanelX = 20;
+constexpr int kPanelY = 17;
+constexpr int kPanelWidth = 187;
+constexpr int kPanelHeight = 117;
+
+// Dialog base units of the template's font (9 pt, matched with lang=ja): a
+// dialog unit is 6/4 pixel across and 13/8 pixel down.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
+// value * numerator / denominator rounded half up, as the platform's MulDiv
+// does for the non-negative values of a template.
+constexpr int mul_div(int value, int numerator, int denominator) {
+  return (2 * value * numerator + denominator) / (2 * denominator);
+}
+
+}  // namespace
+
+Rgb expected_pattern_pixel(int x, int y, int width, int height, Rgb border) {
+  assert(width >= 7 && height >= 7 && "the pattern rule here needs room for the frames and a column");
+  const int distance_to_edge = std::min({x, y, width - 1 - x, height - 1 - y});
+  switch (distance_to_edge) {
+    case 0:
+      return border;
+    case 1:
+      return kWhite;
+    case 2:
+      return kGreen;
+    default:
+      return x % 2 == 0 ? kWhite : kBlack;
+  }
+}
+
+PixelRect panel_rect() {
+  return PixelRect{mul_div(kPanelX, kBaseUnitX, 4), mul_div(kPanelY, kBaseUnitY, 8),
+                   mul_div(kPanelX + kPanelWidth, kBaseUnitX, 4), mul_div(kPanelY + kPanelHeight, kBaseUnitY, 8)};
+}
+
+bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb border) {
+  if (geometry.width < 7 || geometry.height < 7) return false;
+  const auto top_left = x.read_screen(geometry.x, geometry.y, 3, 3);
+  const auto bottom_right =
+      x.read_screen(geometry.x + geometry.width - 3, geometry.y + geometry.height - 3, 3, 3);
+  return top_left && bottom_right &&                                                            //
+         top_left->at(0, 0) == border && top_left->at(1, 1) == kWhite && top_left->at(2, 2) == kGreen &&  //
+         bottom_right->at(2, 2) == border && bottom_right->at(1, 1) == kWhite && bottom_right->at(0, 0) == kGreen;
+}
+
+}  // namespace e2e
