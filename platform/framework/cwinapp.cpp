@@ -142,6 +142,9 @@ int AFXAPI AfxWinMain() {
     if (app->InitApplication()) {
         if (!app->InitInstance()) {
             if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+            // Ended through its main dialog, the program exits with 0 however the
+            // dialog was closed, not with whatever the last input message carried.
+            app->m_msgCur = MSG{};
             code = app->ExitInstance();
         } else {
             code = app->Run();

@@ -1,6 +1,9 @@
 #include "gdi/surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "gdi/pixel_ops.h"
 
@@ -13,10 +16,30 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return r;
 }
 
+namespace {
+
+// A column of a large surface touches one page per row: at 3840 x 2160 that is
+// more pages than the TLB holds, and every store of a vertical line would miss
+// it. Huge pages make a whole column fit. Only a hint; it must be given before
+// the pages are first touched.
+void advise_huge_pages(void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void Surface::resize(int w, int h) {
     width = std::max(w, 0);
     height = std::max(h, 0);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint32_t> fresh;
+    fresh.reserve(count);
+    advise_huge_pages(fresh.data(), count * sizeof(std::uint32_t));
+    fresh.assign(count, 0);
+    pixels.swap(fresh);
 }
 
 void blend_coverage(Surface& surface, const PixelRect& area, int x, int y, int width, int height,

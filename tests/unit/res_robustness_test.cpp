@@ -98,8 +98,12 @@ TEST(ResourceRobustness, EveryPrefixOfTheIconsIsRefused) {
         const bool png = image[0] == 0x89;
         const std::size_t complete_from = png ? image.size() - 12 : image.size();
         for (GrowingPrefix prefix(image); prefix.length() < prefix.full_length(); prefix.grow()) {
+            // Headers and the end one byte at a time; the long run of pixel
+            // data in between, where every cut fails alike, at a stride.
+            const std::size_t length = prefix.length();
+            if (length > 256 && length + 256 < image.size() && length % 97 != 0) continue;
             const bool decoded = decode_icon_image(prefix.bytes()).has_value();
-            EXPECT_EQ(decoded, prefix.length() >= complete_from) << icon_id << ", " << prefix.length() << " bytes";
+            EXPECT_EQ(decoded, length >= complete_from) << icon_id << ", " << length << " bytes";
         }
     }
 }

@@ -38,6 +38,7 @@ void HeadlessDisplay::present(NativeWindow window, const gdi::Surface& surface) 
     if (it == windows_.end()) return;
     it->second.shown = surface;
     ++it->second.presents;
+    if (on_present) on_present(window);
 }
 
 std::optional<Event> HeadlessDisplay::next_event(int timeout_ms) {

@@ -53,6 +53,8 @@ public:
     };
     const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }
     int windows_created() const { return created_; }
+    // Called after each present, with the window that was presented.
+    std::function<void(NativeWindow)> on_present;
 
 private:
     void push(Event e);

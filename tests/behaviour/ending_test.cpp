@@ -1,0 +1,171 @@
+// The ways the program ends, and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "program_harness.h"
+#include "resource.h"
+
+namespace velmora::testing {
+namespace {
+
+struct WayOut {
+    const char* name;
+    std::function<void(display::HeadlessDisplay&)> act;
+};
+
+class EndingWay : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(EndingWay, EndsTheRunWithNoWindowLeft) {
+    ProgramRun program;
+    bool acted = false;
+    program.then([&](auto& d) {
+        acted = true;
+        GetParam().act(d);
+    });
+    program.run();
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(program.display.windows().empty()) << "a native window was left behind";
+    EXPECT_EQ(program.display.windows_created(), 1);
+    EXPECT_TRUE(program.display.script_done());
+    EXPECT_EQ(program.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndingWay,
+    ::testing::Values(
+        WayOut{"ExitButtonClicked",
+               [](auto& d) {
+                   POINT p = centre_of(IDOK);
+                   d.click(p.x, p.y);
+               }},
+        WayOut{"Enter", [](auto& d) { d.key(VK_RETURN); }},
+        WayOut{"Escape", [](auto& d) { d.key(VK_ESCAPE); }},
+        WayOut{"AltF4", [](auto& d) { d.key(VK_F4, display::Modifiers{false, false, true}); }},
+        WayOut{"WindowManagerClose",
+               [](auto& d) { d.request_close(d.windows().begin()->first); }}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// Tab moves the focus to the Exit button and back; Space presses the focused button.
+TEST(Keyboard, TabAndSpaceReachTheExitButton) {
+    ProgramRun program;
+    HWND focus_after_tab = nullptr;
+    HWND focus_after_back_tab = nullptr;
+    program
+        .then([](auto& d) { d.key(VK_TAB); })
+        .then([&](auto& d) {
+            focus_after_tab = GetFocus();
+            d.key(VK_TAB, display::Modifiers{true, false, false});
+        })
+        .then([&](auto& d) {
+            focus_after_back_tab = GetFocus();
+            d.key(VK_TAB);
+        })
+        .then([](auto& d) { d.key(VK_SPACE); });
+    program.run();
+    // The tab stops are Maximize, Exit and Border Color, in that order.
+    EXPECT_TRUE(program.display.script_done());
+    EXPECT_EQ(program.exit_code, 0);
+    EXPECT_NE(focus_after_tab, nullptr);
+    EXPECT_NE(focus_after_tab, focus_after_back_tab);
+}
+
+TEST(MissingTemplate, EndsWithoutAWindowOrAMessage) {
+    auto file = *res::ResourceFile::parse(res::embedded_resource_image());
+    std::erase_if(file.all(), [](const res::Resource& r) {
+        return r.type == res::ResName::number(5) && r.name == res::ResName::number(IDD_KORAVEL_DIALOG);
+    });
+    ui::set_module_resources(std::move(file));
+    ProgramRun program;
+    program.run();
+    EXPECT_EQ(program.display.windows_created(), 0);
+    EXPECT_TRUE(program.display.windows().empty());
+}
+
+// A test-made string block: entry `id & 15` of block `(id >> 4) + 1`, UTF-16 with lengths.
+std::vector<std::uint8_t> string_block(const std::map<unsigned, std::u16string>& entries) {
+    std::vector<std::uint8_t> bytes;
+    for (unsigned i = 0; i < 16; ++i) {
+        std::u16string text;
+        for (const auto& [id, t] : entries)
+            if ((id & 15) == i) text = t;
+        bytes.push_back(static_cast<std::uint8_t>(text.size() & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+    }
+    return bytes;
+}
+
+struct MissingCaption {
+    unsigned missing;
+    std::wstring exit;
+    std::wstring maximize;
+    std::wstring border_color;
+};
+
+class CaptionMissing : public ::testing::TestWithParam<MissingCaption> {};
+
+// A missing caption leaves the shared string as the load before it left it.
+TEST_P(CaptionMissing, ButtonGetsThePreviousLoadsText) {
+    const auto& c = GetParam();
+    UiLanguage language("en_US.UTF-8");
+    std::map<unsigned, std::u16string> texts{{200, u"Maximize"}, {201, u"Restore"}, {202, u"Exit"}, {203, u"Border Color"}};
+    texts[c.missing] = u"";
+    static std::vector<std::uint8_t> block;
+    block = string_block(texts);
+    auto file = *res::ResourceFile::parse(res::embedded_resource_image());
+    for (auto& r : file.all())
+        if (r.type == res::ResName::number(6) && r.name == res::ResName::number(13)) r.data = block;
+    ui::set_module_resources(std::move(file));
+
+    ProgramRun program;
+    std::wstring exit, maximize, border;
+    program.then([&](auto& d) {
+        exit = item_text(IDOK);
+        maximize = item_text(IDC_MAXIMIZE);
+        border = item_text(IDC_BORDER_COLOR);
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(exit, c.exit);
+    EXPECT_EQ(maximize, c.maximize);
+    EXPECT_EQ(border, c.border_color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionMissing,
+                         ::testing::Values(MissingCaption{202, L"", L"Maximize", L"Border Color"},
+                                           MissingCaption{200, L"Exit", L"Exit", L"Border Color"},
+                                           MissingCaption{203, L"Exit", L"Maximize", L"Maximize"}));
+
+// A run writes nothing: no profile, no settings file, nothing in the working directory.
+TEST(Persistence, NothingIsWritten) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("velmora-persist-" + std::to_string(getpid()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "work");
+    auto old_cwd = fs::current_path();
+    const char* old_home = std::getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
+    fs::current_path(root / "work");
+
+    ProgramRun program;
+    program.then([](auto& d) { d.key(VK_ESCAPE); });
+    program.run();
+
+    fs::current_path(old_cwd);
+    setenv("HOME", saved_home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(fs::is_empty(root / "home"));
+    EXPECT_TRUE(fs::is_empty(root / "work"));
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace velmora::testing

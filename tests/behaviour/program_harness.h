@@ -1,0 +1,83 @@
+// Runs the real program on the headless display, single-threaded: a script of
+// steps runs each time the program waits for input.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/headless/headless_display.h"
+#include "framework/program_run.h"
+#include "ui/resource_blocks.h"
+#include "ui/window_manager.h"
+
+namespace velmora::testing {
+
+// Sets the user-interface language for one test and puts the environment back after.
+class UiLanguage {
+public:
+    explicit UiLanguage(const char* lang) {
+        for (const char* name : kNames) {
+            const char* v = std::getenv(name);
+            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+            unsetenv(name);
+        }
+        if (lang) setenv("LANG", lang, 1);
+    }
+    ~UiLanguage() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
+            else unsetenv(kNames[i]);
+        }
+    }
+    UiLanguage(const UiLanguage&) = delete;
+    UiLanguage& operator=(const UiLanguage&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved_;
+};
+
+struct ProgramRun {
+    display::HeadlessDisplay display{1920, 1080};
+    int exit_code = -1;
+
+    ProgramRun& then(display::HeadlessDisplay::Step step) {
+        display.then(std::move(step));
+        return *this;
+    }
+    int run() {
+        exit_code = framework::run_program(display);
+        ui::reset_module_resources();
+        return exit_code;
+    }
+};
+
+// The program's main window: its first top-level window.
+inline HWND main_window() {
+    auto tops = ui::wm().top_level_windows();
+    return tops.empty() ? nullptr : tops.front();
+}
+
+inline std::wstring window_text(HWND hwnd) {
+    wchar_t buffer[512] = {};
+    GetWindowTextW(hwnd, buffer, 512);
+    return buffer;
+}
+
+inline std::wstring item_text(int id) { return window_text(GetDlgItem(main_window(), id)); }
+
+// Centre of a control, in screen coordinates.
+inline POINT centre_of(int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(main_window(), id), &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Ends the main dialog the way the Esc key does.
+inline void press_escape(display::HeadlessDisplay& d) { d.key(VK_ESCAPE); }
+
+}  // namespace velmora::testing

@@ -1,0 +1,172 @@
+// The program from start to end on the headless display: what it shows after
+// start-up in each language, its periodic refresh, and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "program_harness.h"
+#include "resource.h"
+
+namespace velmora::testing {
+namespace {
+
+struct LanguageCase {
+    const char* lang;
+    std::wstring maximize;
+    std::wstring exit;
+    std::wstring border_color;
+};
+
+class StartupInLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
+    const auto& c = GetParam();
+    UiLanguage language(c.lang);
+    ProgramRun program;
+    bool checked = false;
+    program.then([&](auto& d) {
+        HWND dlg = main_window();
+        ASSERT_NE(dlg, nullptr);
+        RECT r{};
+        GetWindowRect(dlg, &r);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right, 400);
+        EXPECT_EQ(r.bottom, 240);
+        EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_EQ(GetWindowLongPtrW(dlg, GWL_STYLE) & (WS_CAPTION | WS_BORDER | WS_SYSMENU | WS_CLIPCHILDREN), 0);
+        EXPECT_EQ(item_text(IDC_MAXIMIZE), c.maximize);
+        EXPECT_EQ(item_text(IDOK), c.exit);
+        EXPECT_EQ(item_text(IDC_BORDER_COLOR), c.border_color);
+        EXPECT_EQ(item_text(IDC_SIZE_TEXT), L"Size: X = 400, Y = 240");
+        EXPECT_EQ(item_text(IDC_INFO_TEXT), L"Lumivex\nBrevimark\nVer 1.0.1");
+        // All nine controls, in the template's order.
+        std::vector<int> ids;
+        for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(kid));
+        EXPECT_EQ(ids, (std::vector<int>{1004, 1006, 1000, 1, 1001, 1003, 1002, 1005, 1008}));
+        // The first control with a tab stop has the focus.
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_MAXIMIZE));
+        // The native window sits exactly where the platform put it.
+        ASSERT_EQ(d.windows().size(), 1u);
+        const auto& native = d.windows().begin()->second;
+        EXPECT_TRUE(native.visible);
+        EXPECT_EQ(native.rect.width, 400);
+        EXPECT_EQ(native.rect.height, 240);
+        checked = true;
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartupInLanguage,
+                         ::testing::Values(LanguageCase{"en_US.UTF-8", L"Maximize", L"Exit", L"Border Color"},
+                                           LanguageCase{nullptr, L"Maximize", L"Exit", L"Border Color"},
+                                           LanguageCase{"ja_JP.UTF-8", L"最大化", L"終了", L"外枠の色"}));
+
+TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
+    UiLanguage language("ja_JP.UTF-8");
+    ProgramRun program;
+    std::vector<std::wstring> readouts_when_presented;
+    program.display.on_present = [&](display::NativeWindow) {
+        readouts_when_presented.push_back(item_text(IDC_SIZE_TEXT));
+    };
+    program.then([](auto& d) { press_escape(d); });
+    program.run();
+    ASSERT_FALSE(readouts_when_presented.empty());
+    for (const auto& text : readouts_when_presented) EXPECT_EQ(text, L"Size: X = 400, Y = 240");
+}
+
+TEST(Startup, ArgumentsAndLanguageDoNotChangeTheWindowGeometry) {
+    for (const char* lang : {"en_GB.UTF-8", "ja_JP.UTF-8"}) {
+        UiLanguage language(lang);
+        ProgramRun program;
+        RECT client{};
+        program.then([&](auto& d) {
+            GetClientRect(main_window(), &client);
+            press_escape(d);
+        });
+        program.run();
+        EXPECT_EQ(client.right, 400) << lang;
+        EXPECT_EQ(client.bottom, 240) << lang;
+    }
+}
+
+// Every 5000 ms the nine controls, and only they, are invalidated and erased.
+TEST(Refresh, InvalidatesExactlyTheNineControlsInOrder) {
+    struct Seen {
+        HWND window;
+        int id;
+        bool whole;
+        bool erase;
+    };
+    ProgramRun program;
+    std::vector<Seen> seen;
+    auto record = [&](const ui::TraceEvent& e) {
+        if (e.kind == ui::TraceEvent::Kind::Invalidate)
+            seen.push_back({e.window, GetDlgCtrlID(e.window), e.whole_client, e.erase});
+    };
+    HWND dlg = nullptr;
+    std::vector<Seen> after_5000;
+    std::vector<Seen> after_other_timer;
+    program
+        .then([&](auto& d) {
+            dlg = main_window();
+            ui::wm().trace = record;
+            d.advance(4999);
+        })
+        .then([&](auto& d) {
+            EXPECT_TRUE(seen.empty()) << "refreshed before 5000 ms";
+            d.advance(1);
+        })
+        .then([&](auto&) {
+            after_5000 = seen;
+            seen.clear();
+            // A timer of another id only reaches default processing.
+            PostMessageW(dlg, WM_TIMER, 7, 0);
+        })
+        .then([&](auto& d) {
+            after_other_timer = seen;
+            ui::wm().trace = nullptr;
+            press_escape(d);
+        });
+    program.run();
+
+    std::vector<int> ids;
+    for (const auto& e : after_5000) {
+        EXPECT_NE(e.window, dlg) << "the dialog's own area was invalidated";
+        EXPECT_TRUE(e.whole);
+        EXPECT_TRUE(e.erase);
+        ids.push_back(e.id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1000, 1003, 1, 1001, 1005, 1002, 1004, 1006, 1008}));
+    EXPECT_TRUE(after_other_timer.empty());
+}
+
+// The refresh repaints the controls but leaves the pattern of the dialog's own area alone.
+TEST(Refresh, LeavesTheDialogsOwnPixelsAlone) {
+    ProgramRun program;
+    std::vector<std::uint32_t> before;
+    std::vector<std::uint32_t> after;
+    int repainted_controls = 0;
+    program
+        .then([&](auto& d) {
+            before = ui::wm().find(main_window())->surface.pixels;
+            ui::wm().trace = [&](const ui::TraceEvent& e) {
+                if (e.kind == ui::TraceEvent::Kind::Invalidate) ++repainted_controls;
+            };
+            d.advance(5000);
+        })
+        .then([&](auto& d) {
+            ui::wm().trace = nullptr;
+            after = ui::wm().find(main_window())->surface.pixels;
+            press_escape(d);
+        });
+    program.run();
+    EXPECT_EQ(repainted_controls, 9);
+    // The controls drew what they drew before; the pattern around them is as it was.
+    EXPECT_EQ(before, after);
+}
+
+}  // namespace
+}  // namespace velmora::testing
