@@ -42,6 +42,8 @@ private:
 };
 
 struct ProgramRun {
+    ProgramRun() = default;
+    ProgramRun(int screen_width, int screen_height) : display(screen_width, screen_height) {}
     display::HeadlessDisplay display{1920, 1080};
     int exit_code = -1;
 
