@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "gdi/surface.h"
 
 namespace velmora::gdi {
@@ -25,6 +27,18 @@ HDC create_dc(const DcTarget& target);
 bool delete_dc(HDC dc);
 // The window a device context was made for, or nullptr.
 HWND dc_window(HDC dc);
+
+// One-pixel vertical lines are held back and written out together, row by
+// row (much faster for a screenful of columns). Every drawing or reading call
+// of this layer writes them out first; code that reads or replaces
+// Surface::pixels itself (presenting, resizing, tests) calls this before.
+void flush_pending_drawing() noexcept;
+
+// Called by DrawIconEx (and so DrawIcon) with the device context, the logical
+// position asked for and the icon, before any clipping: tests see where an
+// icon went even when nothing of it shows. Replaces the previous hook; an
+// empty function removes it.
+void set_draw_icon_hook(std::function<void(HDC dc, int x, int y, HICON icon)> hook);
 
 // The per-process limit on drawing objects (pens, brushes, fonts, device
 // contexts). Stock objects do not count. Tests lower it to make creation fail.

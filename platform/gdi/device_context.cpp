@@ -6,7 +6,10 @@
 
 namespace velmora::gdi {
 
+// Making and freeing device contexts write out the queued lines: a window's
+// painting ends and begins there, and whoever looks next sees its pixels.
 HDC create_dc(const DcTarget& target) {
+    flush_pending_drawing();
     DcData data;
     data.target = target;
     data.pen = stock_object(BLACK_PEN);
@@ -24,6 +27,7 @@ HDC create_dc(const DcTarget& target) {
 }
 
 bool delete_dc(HDC dc) {
+    flush_pending_drawing();
     const DcData* data = find_dc(dc);
     if (!data) return false;
     drop_selection(data->pen);

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gdi/brush_resolve.h"
@@ -23,6 +25,11 @@ struct IconSlot {
     std::uint32_t generation = 1;
     std::unique_ptr<IconBitmap> bitmap;  // null while free; boxed so pointers survive table growth
 };
+
+std::function<void(HDC, int, int, HICON)>& draw_icon_hook() {
+    static std::function<void(HDC, int, int, HICON)> hook;
+    return hook;
+}
 
 std::vector<IconSlot>& icons() {
     static std::vector<IconSlot> table;
@@ -68,6 +75,10 @@ bool unregister_icon(HICON icon) {
     return true;
 }
 
+void set_draw_icon_hook(std::function<void(HDC dc, int x, int y, HICON icon)> hook) {
+    draw_icon_hook() = std::move(hook);
+}
+
 const IconBitmap* icon_bitmap(HICON icon) {
     const IconSlot* slot = decode_icon(icon);
     return slot ? slot->bitmap.get() : nullptr;
@@ -84,6 +95,14 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT /*
     if (!data || !bitmap || width < 0 || height < 0 || (flags & DI_NORMAL) == 0) return FALSE;
     if (width == 0) width = bitmap->width;
     if (height == 0) height = bitmap->height;
+    // A copy, and the handles looked up again after it: the hook may replace
+    // itself or free what it was shown.
+    if (const auto hook = draw_icon_hook()) {
+        hook(dc, x, y, icon);
+        data = find_dc(dc);
+        bitmap = icon_bitmap(icon);
+        if (!data || !bitmap) return FALSE;
+    }
 
     const Canvas canvas = canvas_of(data->target);
     if (!canvas.drawable()) return TRUE;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gdi/object_table.h"
+#include "gdi/pending_lines.h"
 #include "gdi/pixel_ops.h"
 
 namespace velmora::gdi {
@@ -13,6 +14,7 @@ namespace {
 using Coord = std::int64_t;
 
 // The start row is drawn and the end row is not, whichever way the line runs.
+// The pixels are queued rather than stored: see pending_lines.h.
 void vertical_line(const Canvas& canvas, Coord x, Coord y0, Coord y1, std::uint32_t pixel) {
     if (x < canvas.clip.left || x >= canvas.clip.right) return;
     Coord first = y1 > y0 ? y0 : y1 + 1;
@@ -20,9 +22,7 @@ void vertical_line(const Canvas& canvas, Coord x, Coord y0, Coord y1, std::uint3
     first = std::max<Coord>(first, canvas.clip.top);
     last = std::min<Coord>(last, canvas.clip.bottom);
     if (first >= last) return;
-    const std::ptrdiff_t stride = canvas.surface->width;
-    std::uint32_t* p = canvas.surface->row(static_cast<int>(first)) + x;
-    for (Coord n = last - first; n > 0; --n, p += stride) *p = pixel;
+    defer_vertical_line(*canvas.surface, static_cast<int>(x), static_cast<int>(first), static_cast<int>(last), pixel);
 }
 
 void horizontal_line(const Canvas& canvas, Coord y, Coord x0, Coord x1, std::uint32_t pixel) {
@@ -81,7 +81,11 @@ void draw_line(const Canvas& canvas, int from_x, int from_y, int to_x, int to_y,
     if (x0 == x1 && y0 == y1) return;
     if (x0 == x1) {
         vertical_line(canvas, x0, y0, y1, pixel);
-    } else if (y0 == y1) {
+        return;
+    }
+    // Anything else is drawn at once, over the vertical lines queued before it.
+    flush_pending_drawing();
+    if (y0 == y1) {
         horizontal_line(canvas, y0, x0, x1, pixel);
     } else {
         sloped_line(canvas, x0, y0, x1, y1, pixel);
@@ -99,6 +103,6 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (!data) return FALSE;
     const POINT from = data->position;
     data->position = POINT{x, y};
-    if (!data->pen_data.null) draw_line(canvas_of(data->target), from.x, from.y, x, y, data->pen_data.pixel);
+    if (!data->pen_data.null) draw_line(clip_canvas(data->target), from.x, from.y, x, y, data->pen_data.pixel);
     return TRUE;
 }

@@ -36,7 +36,9 @@ struct Canvas {
     [[nodiscard]] bool drawable() const { return surface != nullptr && !clip.empty(); }
 };
 
-inline Canvas canvas_of(const DcTarget& target) {
+// The canvas as it stands, queued lines not yet written: only for the code
+// that queues them.
+inline Canvas clip_canvas(const DcTarget& target) {
     Canvas canvas;
     if (!target.surface) return canvas;
     canvas.surface = target.surface;
@@ -44,6 +46,13 @@ inline Canvas canvas_of(const DcTarget& target) {
     canvas.origin_x = target.origin_x;
     canvas.origin_y = target.origin_y;
     return canvas;
+}
+
+// The canvas for drawing or reading pixels: queued vertical lines are written
+// out first, so that what follows lands over them and reads see them.
+inline Canvas canvas_of(const DcTarget& target) {
+    flush_pending_drawing();
+    return clip_canvas(target);
 }
 
 }  // namespace velmora::gdi

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gdi/dc_target.h"
+#include "gdi/pending_lines.h"
 #include "gdi/pixel_ops.h"
 
 namespace velmora::gdi {
@@ -31,7 +33,48 @@ void advise_huge_pages(void* data, std::size_t bytes) {
 
 }  // namespace
 
+Surface::Surface(const Surface& other) {
+    flush_pending_drawing();
+    width = other.width;
+    height = other.height;
+    pixels = other.pixels;
+}
+
+Surface::Surface(Surface&& other) noexcept {
+    flush_pending_drawing();
+    width = other.width;
+    height = other.height;
+    pixels = std::move(other.pixels);
+    other.width = 0;
+    other.height = 0;
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        flush_pending_drawing();
+        width = other.width;
+        height = other.height;
+        pixels = other.pixels;
+    }
+    return *this;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this != &other) {
+        flush_pending_drawing();
+        width = other.width;
+        height = other.height;
+        pixels = std::move(other.pixels);
+        other.width = 0;
+        other.height = 0;
+    }
+    return *this;
+}
+
+Surface::~Surface() { discard_pending_drawing(*this); }
+
 void Surface::resize(int w, int h) {
+    discard_pending_drawing(*this);
     width = std::max(w, 0);
     height = std::max(h, 0);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -20,10 +20,22 @@ struct PixelRect {
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
 
 // Pixels that a top-level window owns; children draw into their top-level's surface.
+//
+// Vertical lines drawn into a surface may still be queued (see
+// flush_pending_drawing in dc_target.h): read `pixels`, at() or row() only
+// after flushing. Copying or moving a surface flushes, so a copy has every
+// line; destroying or resizing one drops the lines queued for it.
 struct Surface {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;  // width * height, 0x00RRGGBB
+
+    Surface() = default;
+    Surface(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(const Surface& other);
+    Surface& operator=(Surface&& other) noexcept;
+    ~Surface();
 
     void resize(int w, int h);  // new pixels are black; the old picture is not kept
     [[nodiscard]] std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

@@ -79,11 +79,12 @@ void press_button_command(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// Keeps the default-button look on the focused push button, else on the dialog's default.
-void update_default_look(HWND dialog, HWND focused) {
+// Gives the default-button look to the dialog's default push button, and
+// only to it: Enter always presses that button.
+void update_default_look(HWND dialog) {
     DialogInfo* info = info_for(dialog);
     if (!info) return;
-    HWND target = (focused && is_push_button(focused)) ? focused : GetDlgItem(dialog, info->default_id);
+    HWND target = GetDlgItem(dialog, info->default_id);
     for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
         if (!is_push_button(kid)) continue;
         DWORD style = kid == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -274,13 +275,12 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_SETDEFID:
         if (info) info->default_id = static_cast<int>(wParam);
-        ui::update_default_look(hwnd, GetFocus());
+        ui::update_default_look(hwnd);
         return TRUE;
     case WM_NEXTDLGCTL: {
         HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (target) {
             SetFocus(target);
-            ui::update_default_look(hwnd, target);
         }
         return 0;
     }
@@ -313,23 +313,16 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
             {
                 bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
                 HWND next = GetNextDlgTabItem(dialog, GetFocus(), back ? TRUE : FALSE);
-                if (next) {
-                    SetFocus(next);
-                    ui::update_default_look(dialog, next);
-                }
+                if (next) SetFocus(next);
             }
             return TRUE;
         case VK_RETURN:
             if (all) break;
             {
-                HWND focus = GetFocus();
+                // Enter is the default push button's command, wherever the focus is.
                 int id = IDOK;
-                if (focus && IsChild(dialog, focus) && ui::is_push_button(focus)) {
-                    id = GetDlgCtrlID(focus);
-                } else {
-                    LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-                    if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD>(def));
-                }
+                LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+                if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD>(def));
                 ui::press_button_command(dialog, id);
             }
             return TRUE;
@@ -345,10 +338,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
             {
                 bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
                 HWND next = GetNextDlgGroupItem(dialog, GetFocus(), back ? TRUE : FALSE);
-                if (next && next != GetFocus()) {
-                    SetFocus(next);
-                    ui::update_default_look(dialog, next);
-                }
+                if (next && next != GetFocus()) SetFocus(next);
             }
             return TRUE;
         default: break;

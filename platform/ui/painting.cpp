@@ -109,6 +109,7 @@ gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRec
 }
 
 void resize_surface(Window& top) {
+    gdi::flush_pending_drawing();
     if (top.show_state == ShowState::Minimized) return;
     int width = std::max(0, static_cast<int>(top.rect.right - top.rect.left));
     int height = std::max(0, static_cast<int>(top.rect.bottom - top.rect.top));
@@ -118,6 +119,7 @@ void resize_surface(Window& top) {
 }
 
 void present_changed_surfaces() {
+    gdi::flush_pending_drawing();
     auto& m = wm();
     for (HWND hwnd : m.top_level_windows()) {
         Window* w = m.find(hwnd);

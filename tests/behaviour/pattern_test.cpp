@@ -180,7 +180,7 @@ TEST(Pattern, ResourceFailureEndsThePaintQuietly) {
                 for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) ValidateRect(kid, nullptr);
                 baseline = gdi::object_count();
                 gdi::set_object_quota(baseline + spare);
-                ui::wm().trace = [&](const ui::TraceEvent& e) {
+                ui::wm().trace = [&validations, dlg](const ui::TraceEvent& e) {
                     if (e.kind == ui::TraceEvent::Kind::Validate && e.window == dlg) ++validations;
                 };
                 RECT corner{1, 1, 3, 3};
@@ -200,8 +200,8 @@ TEST(Pattern, ResourceFailureEndsThePaintQuietly) {
         EXPECT_FALSE(still_invalid) << spare;
         EXPECT_EQ(after, baseline) << "drawing objects leaked with " << spare << " spare";
         EXPECT_EQ(program.display.windows_created(), 1) << "a message box appeared with " << spare << " spare";
-        // Only a failing paint validates through the framework; a full paint validates once in BeginPaint.
-        EXPECT_LE(validations, 1) << spare;
+        // The failure reached the framework, which validated the window once and showed nothing.
+        EXPECT_EQ(validations, 1) << spare;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -51,9 +53,11 @@ struct ProgramRun {
         display.then(std::move(step));
         return *this;
     }
+    // Runs the program to its end; the script must end it, not run out.
     int run() {
         exit_code = framework::run_program(display);
         ui::reset_module_resources();
+        EXPECT_FALSE(display.script_ran_out()) << "the program outlived its script";
         return exit_code;
     }
 };

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>

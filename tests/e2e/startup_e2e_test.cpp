@@ -4,7 +4,9 @@
 
 #include <X11/Xlib.h>
 
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,15 +148,13 @@ TEST_P(EndingKeys, EndTheProcessLeavingNoWindow) {
   expect_clean_exit_after(GetParam().keys);
 }
 
-// Enter goes to the focused push button, and start-up focuses the Maximize
-// button; Tab moves the focus on to Exit, the default button, so Enter ends
-// the program whichever way the dialog resolves it.
+// Enter presses the default push button, Exit, wherever the focus is.
 INSTANTIATE_TEST_SUITE_P(
     Keys, EndingKeys,
     ::testing::Values(EndingCase{"EscapeEnglish", Language::English, {"Escape"}},
                       EndingCase{"EscapeJapanese", Language::Japanese, {"Escape"}},
-                      EndingCase{"EnterOnExitEnglish", Language::English, {"Tab", "Return"}},
-                      EndingCase{"EnterOnExitJapanese", Language::Japanese, {"Tab", "Return"}},
+                      EndingCase{"EnterEnglish", Language::English, {"Return"}},
+                      EndingCase{"EnterJapanese", Language::Japanese, {"Return"}},
                       EndingCase{"AltF4English", Language::English, {"alt+F4"}},
                       EndingCase{"AltF4Japanese", Language::Japanese, {"alt+F4"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

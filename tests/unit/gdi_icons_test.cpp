@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "gdi/icon_bitmap.h"
 #include "unit/gdi_test_support.h"
@@ -93,6 +95,40 @@ TEST_F(GdiIcons, UnknownAndFreedIconsAreRefused) {
     EXPECT_EQ(icon_bitmap(icon), nullptr);
     EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, icon));
     EXPECT_FALSE(unregister_icon(icon));
+    EXPECT_EQ(canvas.picture(), "..\n..\n");
+}
+
+// The hook sees the position asked for, before clipping: also for an icon
+// drawn wholly outside the clip, or into a device context with an empty clip.
+TEST_F(GdiIcons, DrawHookSeesThePositionAskedForWhateverTheClip) {
+    HICON icon = make(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
+    TestCanvas canvas(8, 8, PixelRect{2, 2, 6, 6}, 1, 1);
+    TestCanvas nowhere(4, 4, PixelRect{}, 0, 0);
+    std::vector<std::tuple<HDC, int, int, HICON>> seen;
+    set_draw_icon_hook([&](HDC dc, int x, int y, HICON drawn) { seen.emplace_back(dc, x, y, drawn); });
+    EXPECT_TRUE(DrawIcon(canvas.dc, 2, 2, icon));
+    EXPECT_TRUE(DrawIconEx(canvas.dc, -40, 90, icon, 32, 32, 0, nullptr, DI_NORMAL));
+    EXPECT_TRUE(DrawIcon(nowhere.dc, 1, 1, icon));
+    EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, nullptr));  // refused calls draw nothing and are not reported
+    set_draw_icon_hook({});
+    EXPECT_TRUE(DrawIcon(canvas.dc, 3, 3, icon));
+    const std::vector<std::tuple<HDC, int, int, HICON>> expected = {
+        {canvas.dc, 2, 2, icon}, {canvas.dc, -40, 90, icon}, {nowhere.dc, 1, 1, icon}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(canvas.at(3, 3), 0x0000FFu);  // still drawn, clipped as before
+    EXPECT_EQ(nowhere.picture(), "....\n....\n....\n....\n");
+}
+
+// A hook that frees the icon it is shown ends the call without drawing.
+TEST_F(GdiIcons, HookThatFreesTheIconStopsTheDrawing) {
+    HICON icon = make(1, 1, {0xFFFFFFFF});
+    TestCanvas canvas(2, 2);
+    set_draw_icon_hook([&](HDC, int, int, HICON drawn) {
+        unregister_icon(drawn);
+        icon_ = nullptr;
+    });
+    EXPECT_FALSE(DrawIcon(canvas.dc, 0, 0, icon));
+    set_draw_icon_hook({});
     EXPECT_EQ(canvas.picture(), "..\n..\n");
 }
 

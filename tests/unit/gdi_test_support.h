@@ -29,8 +29,15 @@ public:
     TestCanvas(const TestCanvas&) = delete;
     TestCanvas& operator=(const TestCanvas&) = delete;
 
-    void clear(std::uint32_t pixel = kUntouched) { surface.pixels.assign(surface.pixels.size(), pixel); }
-    std::uint32_t at(int x, int y) const { return surface.at(x, y); }
+    // Reads and direct writes see (and go over) every line drawn before.
+    void clear(std::uint32_t pixel = kUntouched) {
+        flush_pending_drawing();
+        surface.pixels.assign(surface.pixels.size(), pixel);
+    }
+    std::uint32_t at(int x, int y) const {
+        flush_pending_drawing();
+        return surface.at(x, y);
+    }
 
     // The rows of the surface as text: '.' untouched, '#' anything else.
     std::string picture() const {
@@ -48,6 +55,7 @@ public:
 
 // Smallest rectangle holding every pixel that differs from `background`; empty if none.
 inline PixelRect ink_bounds(const Surface& surface, std::uint32_t background) {
+    flush_pending_drawing();
     PixelRect box{surface.width, surface.height, 0, 0};
     for (int y = 0; y < surface.height; ++y) {
         for (int x = 0; x < surface.width; ++x) {

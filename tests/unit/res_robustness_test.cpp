@@ -155,9 +155,17 @@ TEST(ResourceRobustness, RandomBytesAreNoResourceImage) {
         std::vector<std::uint8_t> bytes(random() % 512);
         for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
         EXPECT_FALSE(ResourceFile::parse(bytes));
-        parse_dialog_template(bytes);
-        parse_icon_group(bytes);
-        decode_icon_image(bytes);
+        // The other formats have no signature to refuse random bytes by; what
+        // they make of them must at least stay within what the bytes can hold.
+        if (auto dialog = parse_dialog_template(bytes)) {
+            EXPECT_LE(dialog->items.size(), bytes.size() / 24);
+        }
+        if (auto entries = parse_icon_group(bytes)) {
+            EXPECT_LE(entries->size(), bytes.size() / 14);
+        }
+        if (auto icon = decode_icon_image(bytes)) {
+            EXPECT_EQ(icon->argb.size(), static_cast<std::size_t>(icon->width) * icon->height);
+        }
     }
 }
 

@@ -90,17 +90,20 @@ protected:
         EXPECT_TRUE(display_.script_done());
     }
 
-    // Columns and rows in `r` (host client coordinates) holding a pixel other than `background`.
+    // Where in `r` (host client coordinates) pixels differ from `background`, or pass `is_ink`.
     struct Ink {
         int left = 0, top = 0, right = 0, bottom = 0;  // bounding box, right/bottom exclusive
         std::vector<bool> rows;                        // per row of r: any ink
     };
     std::optional<Ink> InkIn(RECT r, std::uint32_t background) {
+        return InkIn(r, [background](std::uint32_t p) { return p != background; });
+    }
+    std::optional<Ink> InkIn(RECT r, const std::function<bool(std::uint32_t)>& is_ink) {
         Ink ink{r.right, r.bottom, r.left, r.top, std::vector<bool>(static_cast<std::size_t>(r.bottom - r.top))};
         bool any = false;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                if (At(x, y) == background) continue;
+                if (!is_ink(At(x, y))) continue;
                 any = true;
                 ink.rows[static_cast<std::size_t>(y - r.top)] = true;
                 ink.left = std::min(ink.left, x);
@@ -123,13 +126,22 @@ LRESULT State(HWND button) { return SendMessageW(button, BM_GETSTATE, 0, 0); }
 
 // ------------------------------------------------------------------ buttons
 
-TEST_F(Controls, ClickOnPushButtonNotifiesParentOnce) {
+TEST_F(Controls, EachClickOnPushButtonNotifiesParentOnceDoubleClicksIncluded) {
     HWND button = Make(L"Button", L"OK", BS_PUSHBUTTON | WS_TABSTOP, {20, 20, 100, 44}, 1000);
+    std::size_t after_first = 0;
     display_.then([](HeadlessDisplay& d) { d.click(60, 30); });
+    // Same place, same moment: the second press arrives as a double click.
+    display_.then([&](HeadlessDisplay& d) {
+        after_first = log_.commands.size();
+        d.click(60, 30);
+    });
     RunScript();
-    ASSERT_EQ(log_.commands.size(), 1u);
-    EXPECT_EQ(log_.commands[0].first, MAKEWPARAM(1000, BN_CLICKED));
-    EXPECT_EQ(log_.commands[0].second, reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(after_first, 1u);
+    ASSERT_EQ(log_.commands.size(), 2u);
+    for (const auto& [wp, lp] : log_.commands) {
+        EXPECT_EQ(wp, MAKEWPARAM(1000, BN_CLICKED));
+        EXPECT_EQ(lp, reinterpret_cast<LPARAM>(button));
+    }
     EXPECT_EQ(GetFocus(), button);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(State(button) & BST_PUSHED, 0);
@@ -281,16 +293,30 @@ TEST_F(Controls, GroupBoxTextSitsOnParentBackgroundOverTheTopEdge) {
     Answer(background);
     Make(L"Button", L"Frame", BS_GROUPBOX, {20, 20, 180, 120});
     Paint();
-    // The parent's brush under the label, black ink on it, the etched edge to its right.
-    auto ink = InkIn(RECT{20, 20, 100, 40}, pixel(background));
-    ASSERT_TRUE(ink);
-    EXPECT_EQ(At(ink->right + 4, 60), pixel(kHostColor));
-    EXPECT_EQ(At(170, ink->top), pixel(kHostColor)) << "no brush beyond the label";
-    bool black = false;
-    for (int y = ink->top; y < ink->bottom; ++y)
-        for (int x = ink->left; x < ink->right; ++x) black = black || At(x, y) == 0x000000u;
-    EXPECT_TRUE(black);
-    EXPECT_LT(ink->left, 40);
+    const auto shadow = pixel(GetSysColor(COLOR_3DSHADOW));
+    const auto light = pixel(GetSysColor(COLOR_3DHIGHLIGHT));
+    int top = 20;
+    while (top < 40 && At(170, top) != shadow) ++top;
+    ASSERT_LT(top, 40);
+    // The label at the top left, the parent's brush around it where the edge would run.
+    auto label = InkIn(RECT{20, 20, 100, 40}, [&](std::uint32_t p) {
+        return p != pixel(background) && p != shadow && p != light && p != pixel(kHostColor);
+    });
+    ASSERT_TRUE(label);
+    EXPECT_LT(label->left, 40);
+    EXPECT_LE(label->top, top);
+    EXPECT_GT(label->bottom, top);
+    EXPECT_EQ(At(label->left - 1, top), pixel(background));
+    EXPECT_EQ(At(label->right, top), pixel(background));
+    EXPECT_EQ(At(170, label->top), pixel(kHostColor)) << "no brush beyond the label";
+
+    // With a hollow brush the edge still stops short of the label.
+    log_.answer = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    InvalidateRect(host_, nullptr, TRUE);
+    Paint();
+    int through_label = 0;
+    for (int x = label->left - 1; x <= label->right; ++x) through_label += At(x, top) == shadow ? 1 : 0;
+    EXPECT_EQ(through_label, 0);
 }
 
 // ---------------------------------------------------------------- hit tests

@@ -32,6 +32,8 @@ public:
     // test whose script ends early fails instead of hanging.
     void then(Step step) { steps_.push_back(std::move(step)); }
     bool script_done() const { return steps_.empty(); }
+    // True when the program was still waiting for input after the last step.
+    bool script_ran_out() const { return quit_sent_; }
 
     // Input and time, for use inside steps.
     void advance(std::uint64_t ms) { now_ += ms; }

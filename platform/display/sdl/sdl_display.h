@@ -47,10 +47,13 @@ private:
     bool place_pointer_event(Event& event, std::uint32_t window_id, int local_x, int local_y) const;
     void forget_shown(NativeWindow window);
     void refocus_if_focus_lost();
+    // Waits until SDL's X connection has something to read, or timeout_ms passes.
+    void wait_for_input(int timeout_ms) const;
 
     std::unique_ptr<X11Connection> x11_;
     std::unordered_map<NativeWindow, SDL_Window*> windows_;
     std::vector<NativeWindow> shown_;  // visible windows, the most recently shown last
+    _XDisplay* sdl_connection_ = nullptr;  // SDL's own X connection, once a window exists
 };
 
 }  // namespace velmora::display::sdl
