@@ -169,7 +169,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
         result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     }
     // What the message drew reaches the screen now that it has been handled.
-    if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces();
+    if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces(velmora::ui::PresentWhen::PaintedWhole);
     return result;
 }
 

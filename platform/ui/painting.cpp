@@ -118,14 +118,33 @@ void resize_surface(Window& top) {
     top.surface_changed = true;
 }
 
-void present_changed_surfaces() {
+bool tree_needs_paint(Window& w) {
+    if (!(w.style & WS_VISIBLE)) return false;
+    if (w.needs_paint) return true;
+    for (HWND kid : w.children)
+        if (Window* k = wm().find(kid); k && tree_needs_paint(*k)) return true;
+    return false;
+}
+
+void present_changed_surfaces(PresentWhen when) {
     gdi::flush_pending_drawing();
     auto& m = wm();
     for (HWND hwnd : m.top_level_windows()) {
         Window* w = m.find(hwnd);
         if (!w || !w->surface_changed || !w->native) continue;
+        if (!(w->style & WS_VISIBLE) || w->show_state == ShowState::Minimized) {
+            w->surface_changed = false;
+            continue;
+        }
+        // A window is shown only once whole: while any part of it waits for
+        // WM_PAINT, the screen keeps the previous complete picture.
+        if (when == PresentWhen::PaintedWhole && tree_needs_paint(*w)) continue;
         w->surface_changed = false;
-        if (!(w->style & WS_VISIBLE) || w->show_state == ShowState::Minimized) continue;
+        // A window that was just shown is mapped with its first complete picture.
+        if (!w->native_shown) {
+            m.display().set_visible(w->native, true);
+            w->native_shown = true;
+        }
         m.display().present(w->native, w->surface);
         emit({TraceEvent::Kind::Present, hwnd, true, RECT{}, false});
     }

@@ -26,7 +26,13 @@ void place_native(WindowManager& m, Window& w) {
     RECT r = w.rect;
     if (w.show_state != ShowState::Minimized)
         m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
-    m.display().set_visible(w.native, native_should_show(w));
+    // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
+    if (native_should_show(w)) {
+        w.surface_changed = true;
+    } else if (w.native_shown) {
+        m.display().set_visible(w.native, false);
+        w.native_shown = false;
+    }
 }
 
 void reorder(WindowManager& m, Window& w, HWND insert_after) {

@@ -59,6 +59,7 @@ struct Window {
     display::NativeWindow native = 0;
     gdi::Surface surface;
     bool surface_changed = false;
+    bool native_shown = false;  // mapped on the display
 };
 
 // Things the tests observe without re-reading code: each invalidation as it is asked for.
@@ -158,7 +159,11 @@ void emit(const TraceEvent& event);
 
 // Painting and presenting (painting.cpp).
 void invalidate(Window& w, const RECT* client_rect, bool erase);
-void present_changed_surfaces();
+enum class PresentWhen {
+    PaintedWhole,  // only windows with nothing left waiting for WM_PAINT
+    Now,           // every changed window, as before the thread sleeps
+};
+void present_changed_surfaces(PresentWhen when = PresentWhen::Now);
 gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRect& clip);
 void resize_surface(Window& top);
 

@@ -232,3 +232,38 @@ TEST(Pattern, MinimisedWindowDrawsTheIconCentredOnItsEmptyClientArea) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The screen only ever receives whole pictures: nothing waits for WM_PAINT
+// when a frame is presented, and the first frame already carries the pattern
+// and the panel.
+TEST(Presenting, EveryPresentedFrameIsWhole) {
+    ProgramRun program;
+    int presents = 0;
+    std::uint32_t first_corner = 0;
+    std::uint32_t first_inner = 0;
+    program.display.on_present = [&](display::NativeWindow window) {
+        EXPECT_EQ(ui::window_needing_paint(), nullptr) << "presented while a paint was pending";
+        if (presents++ == 0) {
+            const auto& shown = program.display.windows().at(window).shown;
+            first_corner = shown.at(0, 0);
+            first_inner = shown.at(2, 2);
+        }
+    };
+    program
+        .then([](auto& d) {
+            RECT corner{1, 1, 3, 3};
+            InvalidateRect(main_window(), &corner, TRUE);
+            d.advance(5000);
+        })
+        .then([](auto& d) { press_escape(d); });
+    program.run();
+    EXPECT_GE(presents, 2);
+    EXPECT_EQ(first_corner, kRed);
+    EXPECT_EQ(first_inner, kGreen);
+}
+
+}  // namespace
+}  // namespace velmora::testing
