@@ -1,5 +1,7 @@
 #include "afx_exception.h"
 
+#include <afxwin.h>
+
 #include <algorithm>
 #include <cwchar>
 
@@ -36,7 +38,8 @@ int CException::ReportError(UINT nType, UINT nMessageID) const {
     } else if (nMessageID == 0 || !message.LoadString(nMessageID)) {
         message = L"No error message is available.";
     }
-    return ::MessageBoxW(nullptr, message, nullptr, nType);
+    // The framework's error box: the application's name as its caption, over the main window.
+    return AfxMessageBox(message, nType);
 }
 
 LPCWSTR CResourceException::Description() const { return L"A required resource was unavailable."; }

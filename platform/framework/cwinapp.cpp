@@ -116,7 +116,9 @@ void AFXAPI AfxPostQuitMessage(int nExitCode) { PostQuitMessage(nExitCode); }
 int AFXAPI AfxMessageBox(LPCWSTR lpszText, UINT nType) {
     CWinApp* app = AfxGetApp();
     CWnd* main = AfxGetMainWnd();
-    return MessageBoxW(main ? main->m_hWnd : nullptr, lpszText, app ? app->m_pszAppName : L"", nType);
+    // Owned by the main window, or else by whatever window is active.
+    HWND owner = (main && main->m_hWnd) ? main->m_hWnd : GetActiveWindow();
+    return MessageBoxW(owner, lpszText, (app && app->m_pszAppName) ? app->m_pszAppName : L"", nType);
 }
 
 int AFXAPI AfxWinMain() {

@@ -1,0 +1,88 @@
+// The framework's message dispatch: message maps reach handlers, and an
+// exception leaving a handler ends there: silently for WM_PAINT (the window
+// is validated so the paint does not repeat), in the error box otherwise.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include "display/headless/headless_display.h"
+#include "ui/window_manager.h"
+
+namespace {
+
+using velmora::display::HeadlessDisplay;
+
+class ThrowingWnd : public CWnd {
+public:
+    int timers = 0;
+    int paints = 0;
+
+protected:
+    afx_msg void OnTimer(UINT_PTR) {
+        ++timers;
+        AfxThrowResourceException();
+    }
+    afx_msg void OnPaint() {
+        ++paints;
+        AfxThrowResourceException();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ThrowingWnd, CWnd)
+    ON_WM_TIMER()
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velmora::ui::start(display_);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = plain_proc;
+        wc.lpszClassName = L"DispatchHost";
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+        HWND hwnd = CreateWindowExW(0, L"DispatchHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_TRUE(wnd_.SubclassWindow(hwnd));
+    }
+    void TearDown() override {
+        wnd_.DestroyWindow();
+        velmora::ui::stop();
+    }
+
+    HeadlessDisplay display_;
+    ThrowingWnd wnd_;
+};
+
+TEST_F(Dispatch, ExceptionInAPaintValidatesSilently) {
+    InvalidateRect(wnd_.m_hWnd, nullptr, TRUE);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_EQ(wnd_.paints, 1) << "the failed paint repeated";
+    EXPECT_FALSE(GetUpdateRect(wnd_.m_hWnd, nullptr, FALSE));
+    EXPECT_EQ(display_.windows_created(), 1) << "a message box appeared";
+}
+
+TEST_F(Dispatch, ExceptionInAnotherHandlerShowsTheErrorBox) {
+    std::size_t windows_while_open = 0;
+    display_.then([&](HeadlessDisplay& d) {
+        auto tops = velmora::ui::wm().top_level_windows();
+        windows_while_open = tops.size();
+        // The owner is disabled while the box is up.
+        EXPECT_FALSE(IsWindowEnabled(tops.front()));
+        d.key(VK_RETURN);
+    });
+    SendMessageW(wnd_.m_hWnd, WM_TIMER, 1, 0);
+    EXPECT_EQ(wnd_.timers, 1);
+    EXPECT_EQ(windows_while_open, 2u);
+    EXPECT_TRUE(display_.script_done());
+    EXPECT_FALSE(display_.script_ran_out()) << "the error box did not close with Enter";
+    EXPECT_EQ(velmora::ui::wm().top_level_windows().size(), 1u);
+    EXPECT_TRUE(IsWindowEnabled(wnd_.m_hWnd));
+}
+
+}  // namespace
