@@ -32,6 +32,9 @@ void BM_FullRepaint(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
     display::HeadlessDisplay display(w, h);
+    // What is measured is the program's work: the headless display's own copy
+    // of each presented picture stays out of it.
+    display.keep_presented_frames(false);
     bool ran = false;
     display.then([&](display::HeadlessDisplay& d) {
         HWND hwnd = ui::wm().top_level_windows().front();

@@ -52,13 +52,19 @@ std::uint64_t key(int high, std::size_t index) {
 int high_of(std::uint64_t k) { return static_cast<int>(k >> 32); }
 std::uint32_t index_of(std::uint64_t k) { return static_cast<std::uint32_t>(k); }
 
+// Lines usually come top to bottom and left to right, so the keys are often
+// in order already; checking is far cheaper than sorting.
+void sort_keys(std::vector<std::uint64_t>& keys) {
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+}
+
 // Rows [top, bottom) are crossed by the same active lines, so every one of
 // them gets the same pixels: the row pattern is made once, the later line
 // winning a shared column, and copied into each row in stretches.
 void paint_band(Queue& q, int top, int bottom) {
     q.keys.clear();
     for (std::uint32_t index : q.active) q.keys.push_back(key(q.lines[index].x, index));
-    std::sort(q.keys.begin(), q.keys.end());
+    sort_keys(q.keys);
     q.pattern.clear();
     q.runs.clear();
     for (std::size_t k = 0; k < q.keys.size(); ++k) {
@@ -99,8 +105,8 @@ void write_out(Queue& q) {
             q.starts[i] = key(q.lines[i].first, i);
             q.ends[i] = key(q.lines[i].last, i);
         }
-        std::sort(q.starts.begin(), q.starts.end());
-        std::sort(q.ends.begin(), q.ends.end());
+        sort_keys(q.starts);
+        sort_keys(q.ends);
         q.active.clear();
         q.slot.resize(n);
         std::size_t next_start = 0;

@@ -36,7 +36,7 @@ void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_tit
 void HeadlessDisplay::present(NativeWindow window, const gdi::Surface& surface) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    it->second.shown = surface;
+    if (keep_frames_) it->second.shown = surface;
     ++it->second.presents;
     if (on_present) on_present(window);
 }

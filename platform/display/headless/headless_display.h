@@ -55,6 +55,9 @@ public:
     };
     const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }
     int windows_created() const { return created_; }
+    // Whether present keeps a copy of each picture (on by default; a benchmark
+    // of drawing turns it off, as the copy is the display's work, not the program's).
+    void keep_presented_frames(bool keep) { keep_frames_ = keep; }
     // Called after each present, with the window that was presented.
     std::function<void(NativeWindow)> on_present;
 
@@ -70,6 +73,7 @@ private:
     std::deque<Event> events_;
     std::deque<Step> steps_;
     bool quit_sent_ = false;
+    bool keep_frames_ = true;
     int pointer_x_ = 0;
     int pointer_y_ = 0;
     bool left_down_ = false;
