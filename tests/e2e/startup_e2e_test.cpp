@@ -103,6 +103,34 @@ class ProgramOnXvfb : public ::testing::Test {
     EXPECT_TRUE(matches_pattern(screen->crop(g.x, g.y, g.width, g.height), kStartBorderColour, panel_rect()));
   }
 
+  // The controls show on the panel: its grey face, the picture's blue screen
+  // and the dark caption of the Exit button (rectangles from the template's
+  // dialog units at 6 x 13 base units).
+  void expect_panel_controls_visible() {
+    std::string error;
+    const auto screen = xvfb_->capture_screen(&error);
+    ASSERT_TRUE(screen) << error;
+    const WindowGeometry g = expected_geometry();
+    const RgbImage client = screen->crop(g.x, g.y, g.width, g.height);
+    auto count = [&](int left, int top, int right, int bottom, auto&& wanted) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          if (wanted(client.at(x, y))) ++n;
+      return n;
+    };
+    const Rgb face{0xC0, 0xC0, 0xC0};
+    const PixelRect panel = panel_rect();
+    const int panel_area = (panel.right - panel.left) * (panel.bottom - panel.top);
+    EXPECT_GT(count(panel.left, panel.top, panel.right, panel.bottom, [&](Rgb c) { return c == face; }),
+              panel_area / 2)
+        << "the panel's face is missing";
+    EXPECT_GT(count(80, 54, 112, 86, [](Rgb c) { return c.b > 150 && c.r < 100; }), 50)
+        << "the picture's blue screen is missing";
+    EXPECT_GT(count(226, 186, 296, 208, [](Rgb c) { return c.r < 64 && c.g < 64 && c.b < 64; }), 10)
+        << "the Exit button's caption is missing";
+  }
+
   void expect_clean_exit_after(const std::vector<std::string>& keys) {
     ASSERT_TRUE(xvfb_->send_keys(window_, keys)) << "could not focus the window or type to it";
     const auto status = app_->wait_for_exit(kExitTimeout);
@@ -127,6 +155,7 @@ TEST_P(StartupInLanguage, ShowsOneBorderlessWindowWithThePattern) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->border_width, 0);
   expect_pattern_outside_panel();
+  expect_panel_controls_visible();
   EXPECT_FALSE(app_->has_exited());
 }
 
