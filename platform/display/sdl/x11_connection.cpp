@@ -5,11 +5,28 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace velmora::display::sdl {
 
+namespace {
+
+// A local display (":N" or ":N.S") whose server socket does not exist has no
+// server at all: there is nothing to wait for.
+bool local_server_missing(const std::string& name) {
+    if (name.size() < 2 || name[0] != ':') return false;
+    std::string number;
+    for (std::size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) number += name[i];
+    if (number.empty()) return false;
+    std::error_code ignored;
+    return !std::filesystem::exists("/tmp/.X11-unix/X" + number, ignored);
+}
+
+}  // namespace
+
 std::unique_ptr<X11Connection> X11Connection::open(const std::string& name, RetryPolicy retry, std::string& error) {
+    if (local_server_missing(name)) retry.attempts = 1;
     int last_errno = 0;
     for (int attempt = 0; attempt < retry.attempts; ++attempt) {
         if (attempt > 0) {
