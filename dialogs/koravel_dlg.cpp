@@ -32,6 +32,17 @@ void CKORAVELDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CKORAVELDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
+    // The about entry goes at the end of the system menu, when there is one.
+    static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000);
+    if (CMenu* system_menu = GetSystemMenu(FALSE)) {
+        CString about;
+        about.LoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            system_menu->AppendMenu(MF_SEPARATOR);
+            system_menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 

@@ -265,5 +265,24 @@ TEST(Presenting, EveryPresentedFrameIsWhole) {
     EXPECT_EQ(first_inner, kGreen);
 }
 
+// A window whose picture was lost on the screen is shown again, whole.
+TEST(Presenting, ExposureShowsTheWindowAgain) {
+    ProgramRun program;
+    int presents_before = 0;
+    int presents_after = 0;
+    program
+        .then([&](auto& d) {
+            const auto& native = *d.windows().begin();
+            presents_before = native.second.presents;
+            d.expose(native.first);
+        })
+        .then([&](auto& d) {
+            presents_after = d.windows().begin()->second.presents;
+            press_escape(d);
+        });
+    program.run();
+    EXPECT_EQ(presents_after, presents_before + 1);
+}
+
 }  // namespace
 }  // namespace velmora::testing

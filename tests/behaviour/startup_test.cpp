@@ -15,6 +15,7 @@ struct LanguageCase {
     std::wstring maximize;
     std::wstring exit;
     std::wstring border_color;
+    std::wstring about;
 };
 
 class StartupInLanguage : public ::testing::TestWithParam<LanguageCase> {};
@@ -44,6 +45,15 @@ TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
         std::vector<int> ids;
         for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(kid));
         EXPECT_EQ(ids, (std::vector<int>{1004, 1006, 1000, 1, 1001, 1003, 1002, 1005, 1008}));
+        // The system menu ends with a separator and the about entry.
+        HMENU menu = GetSystemMenu(dlg, FALSE);
+        int items = GetMenuItemCount(menu);
+        ASSERT_GE(items, 2);
+        EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+        EXPECT_EQ(GetMenuItemID(menu, items - 1), static_cast<UINT>(IDM_ABOUTBOX));
+        wchar_t entry[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(items - 1), entry, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(entry), c.about);
         // The first control with a tab stop has the focus.
         EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_MAXIMIZE));
         // The native window sits exactly where the platform put it.
@@ -60,9 +70,10 @@ TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupInLanguage,
-                         ::testing::Values(LanguageCase{"en_US.UTF-8", L"Maximize", L"Exit", L"Border Color"},
-                                           LanguageCase{nullptr, L"Maximize", L"Exit", L"Border Color"},
-                                           LanguageCase{"ja_JP.UTF-8", L"最大化", L"終了", L"外枠の色"}));
+                         ::testing::Values(LanguageCase{"en_US.UTF-8", L"Maximize", L"Exit", L"Border Color", L"About(&A)..."},
+                                           LanguageCase{nullptr, L"Maximize", L"Exit", L"Border Color", L"About(&A)..."},
+                                           LanguageCase{"ja_JP.UTF-8", L"最大化", L"終了", L"外枠の色",
+                                                        L"Lumivexについて(&A)..."}));
 
 TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
     UiLanguage language("ja_JP.UTF-8");
