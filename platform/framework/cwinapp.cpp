@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "afx_state.h"
+#include "gdi/text_encoding.h"
 #include "ui/window_manager.h"
 
 using velmora::framework::state;
@@ -19,20 +20,7 @@ std::filesystem::path executable_path() {
     return error ? std::filesystem::path("velmora") : path;
 }
 
-CString to_cstring(const std::string& utf8) {
-    std::wstring wide;
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) cp = c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-        wide.push_back(static_cast<wchar_t>(cp));
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return CString(wide.c_str());
-}
+CString to_cstring(const std::string& utf8) { return CString(velmora::gdi::wide_from_utf8(utf8).c_str()); }
 
 }  // namespace
 

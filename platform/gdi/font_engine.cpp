@@ -1,5 +1,6 @@
 // fontconfig picks the file, FreeType measures and renders it.
 #include "gdi/font_engine.h"
+#include "gdi/text_encoding.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -41,30 +42,6 @@ private:
 std::shared_ptr<Library> shared_library() {
     static const auto library = std::make_shared<Library>();
     return library;
-}
-
-std::string utf8_from_wide(std::wstring_view text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 struct MatchedFile {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/text_encoding.h"
 #include "ui/non_client.h"
 #include "ui/window_manager.h"
 
@@ -70,15 +71,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto text = reinterpret_cast<LPCWSTR>(lp);
         w->text = text ? text : L"";
         if (!w->parent && w->native) {
-            std::string utf8;
-            for (wchar_t c : w->text) {
-                auto u = static_cast<char32_t>(c);
-                if (u < 0x80) utf8 += static_cast<char>(u);
-                else if (u < 0x800) { utf8 += static_cast<char>(0xC0 | (u >> 6)); utf8 += static_cast<char>(0x80 | (u & 0x3F)); }
-                else if (u < 0x10000) { utf8 += static_cast<char>(0xE0 | (u >> 12)); utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F)); utf8 += static_cast<char>(0x80 | (u & 0x3F)); }
-                else { utf8 += static_cast<char>(0xF0 | (u >> 18)); utf8 += static_cast<char>(0x80 | ((u >> 12) & 0x3F)); utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F)); utf8 += static_cast<char>(0x80 | (u & 0x3F)); }
-            }
-            m.display().set_title(w->native, utf8);
+            m.display().set_title(w->native, gdi::utf8_from_wide(w->text));
         }
         if ((w->style & WS_CAPTION) == WS_CAPTION) paint_non_client(hwnd);
         return TRUE;
