@@ -30,7 +30,10 @@ public:
     // The script: each step runs once, in order, when the program next waits
     // for input. When the steps are used up the display reports Quit, so a
     // test whose script ends early fails instead of hanging.
-    void then(Step step) { steps_.push_back(std::move(step)); }
+    void then(Step step) {
+        steps_.push_back(std::move(step));
+        quit_sent_ = false;
+    }
     bool script_done() const { return steps_.empty(); }
     // True when the program was still waiting for input after the last step.
     bool script_ran_out() const { return quit_sent_; }

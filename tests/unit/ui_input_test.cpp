@@ -1,0 +1,90 @@
+// Mouse input as the platform turns it into messages: double-clicks for
+// classes that ask for them, and the move loop of a caption drag.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/headless/headless_display.h"
+#include "ui/window_manager.h"
+
+namespace {
+
+using velmora::display::HeadlessDisplay;
+
+std::vector<UINT>* g_presses = nullptr;
+
+LRESULT recording_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) g_presses->push_back(msg);
+    // A press anywhere drags the window, as a caption would.
+    if (msg == WM_LBUTTONDOWN) PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_presses = &presses_;
+        velmora::ui::start(display_);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = recording_proc;
+        wc.lpszClassName = L"InputHost";
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+        hwnd_ = CreateWindowExW(0, L"InputHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(hwnd_, nullptr);
+    }
+    void TearDown() override {
+        velmora::ui::stop();
+        g_presses = nullptr;
+    }
+    // Serves the queue until the script has run out.
+    void run() {
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    }
+
+    HeadlessDisplay display_;
+    HWND hwnd_ = nullptr;
+    std::vector<UINT> presses_;
+};
+
+TEST_F(Input, SecondPressIsADoubleClickOnlyWhenCloseInTimeAndPlace) {
+    struct Case {
+        std::uint64_t gap_ms;
+        int dx;
+        bool double_click;
+    };
+    for (const Case c : {Case{100, 0, true}, Case{500, 1, true}, Case{501, 0, false}, Case{100, 3, false}}) {
+        presses_.clear();
+        display_.then([&](HeadlessDisplay& d) {
+            d.click(50, 50);
+            d.advance(c.gap_ms);
+        });
+        display_.then([&](HeadlessDisplay& d) { d.click(50 + c.dx, 50); });
+        // A pause long enough that the next case starts afresh.
+        display_.then([](HeadlessDisplay& d) { d.advance(2000); });
+        run();
+        std::vector<UINT> want{WM_LBUTTONDOWN, c.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN};
+        EXPECT_EQ(presses_, want) << c.gap_ms << " ms, " << c.dx << " px";
+    }
+}
+
+TEST_F(Input, CaptionDragFollowsThePointerUntilRelease) {
+    display_.then([](HeadlessDisplay& d) { d.press(50, 50); });
+    display_.then([](HeadlessDisplay& d) { d.move_pointer(80, 70); });
+    display_.then([](HeadlessDisplay& d) { d.move_pointer(150, 90); });
+    display_.then([](HeadlessDisplay& d) { d.release(150, 90); });
+    display_.then([](HeadlessDisplay& d) { d.move_pointer(400, 400); });
+    run();
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(display_.windows().begin()->second.rect.x, 100) << "the native window did not follow";
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
