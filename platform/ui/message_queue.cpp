@@ -158,16 +158,20 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-    if (!msg || !msg->hwnd) return 0;
-    Window* w = wm().find(msg->hwnd);
-    if (!w) return 0;
-    LRESULT result = 0;
+    if (!msg) return 0;
+    // A timer's callback is called only when it is the one its timer was set
+    // with: a WM_TIMER that anyone can post must not carry code to run.
     if (msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
-    } else {
-        result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+        for (const auto& t : wm().timers) {
+            if (t.window == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
+                t.proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+                if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces(velmora::ui::PresentWhen::PaintedWhole);
+                return 0;
+            }
+        }
     }
+    if (!msg->hwnd || !wm().find(msg->hwnd)) return 0;
+    LRESULT result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     // What the message drew reaches the screen now that it has been handled.
     if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces(velmora::ui::PresentWhen::PaintedWhole);
     return result;

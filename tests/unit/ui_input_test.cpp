@@ -88,3 +88,26 @@ TEST_F(Input, CaptionDragFollowsThePointerUntilRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_timer_calls = 0;
+void count_timer(HWND, UINT, UINT_PTR, DWORD) { ++g_timer_calls; }
+void other_code(HWND, UINT, UINT_PTR, DWORD) { g_timer_calls += 100; }
+
+// A timer with a callback runs it when due; a posted WM_TIMER that names code
+// of its own runs nothing.
+TEST_F(Input, TimerCallbackRunsOnlyForItsOwnTimer) {
+    g_timer_calls = 0;
+    SetTimer(hwnd_, 5, 100, &count_timer);
+    display_.then([](HeadlessDisplay& d) { d.advance(100); });
+    display_.then([this](HeadlessDisplay&) {
+        KillTimer(hwnd_, 5);
+        PostMessageW(hwnd_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&other_code));
+        PostMessageW(hwnd_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&count_timer));
+    });
+    run();
+    EXPECT_EQ(g_timer_calls, 1);
+}
+
+}  // namespace
