@@ -1,5 +1,7 @@
 #include "afx_gdi.h"
 
+#include "afx_state.h"
+
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -347,4 +349,5 @@ void AFXAPI AfxDeleteTempObjects() {
     for (auto& [handle, wrapper] : dcs) {
         wrapper->m_hDC = nullptr;
     }
+    velmora::framework::delete_temporary_windows();
 }

@@ -151,6 +151,6 @@ public:
     BOOL DrawIcon(POINT point, HICON hIcon);
 };
 
-// Frees every temporary wrapper made by FromHandle (device contexts and
-// drawing objects). The handles themselves are left alone.
+// Frees every temporary wrapper made by FromHandle (device contexts, drawing
+// objects, windows and menus). The handles themselves are left alone.
 void AFXAPI AfxDeleteTempObjects();

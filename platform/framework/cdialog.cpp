@@ -84,7 +84,6 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
                 show_on_idle = false;
             }
             AfxDeleteTempObjects();
-            velmora::framework::delete_temporary_windows();
             idle = false;
         }
         do {

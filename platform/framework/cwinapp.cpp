@@ -52,7 +52,6 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CWinThread::OnIdle(LONG) {
     AfxDeleteTempObjects();
-    velmora::framework::delete_temporary_windows();
     return FALSE;
 }
 
@@ -141,6 +140,5 @@ int AFXAPI AfxWinMain() {
         }
     }
     AfxDeleteTempObjects();
-    velmora::framework::delete_temporary_windows();
     return code;
 }

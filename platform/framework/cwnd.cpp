@@ -190,7 +190,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = 1;
         return TRUE;
     }
-    UINT key = (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ? WM_CTLCOLOR : message;
+    UINT key = is_ctl_color_message(message) ? WM_CTLCOLOR : message;
     const auto* entry = velmora::framework::find_entry(GetMessageMap(), key, 0, 0);
     if (!entry) return FALSE;
     *pResult = entry->pfn(this, message, wParam, lParam);

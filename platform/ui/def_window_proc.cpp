@@ -64,6 +64,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w) return 0;
+    if (is_ctl_color_message(msg)) return default_ctl_color(msg, reinterpret_cast<HDC>(wp));
     switch (msg) {
     case WM_NCCREATE: return TRUE;
     case WM_NCHITTEST: return hit_test(hwnd, lp);
@@ -93,13 +94,6 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCPAINT: paint_non_client(hwnd); return 0;
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND: return erase_background(hwnd, reinterpret_cast<HDC>(wp));
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return default_ctl_color(msg, reinterpret_cast<HDC>(wp));
     case WM_WINDOWPOSCHANGED:
         if (lp) notify_pos_changed(hwnd, *reinterpret_cast<const WINDOWPOS*>(lp));
         return 0;

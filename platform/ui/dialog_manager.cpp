@@ -63,6 +63,12 @@ std::wstring class_for(const res::ResName& name) {
     return to_wide(name.name);
 }
 
+std::vector<HWND> children_of(HWND parent) {
+    std::vector<HWND> kids;
+    for (HWND kid = GetWindow(parent, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) kids.push_back(kid);
+    return kids;
+}
+
 bool is_push_button(HWND hwnd) {
     auto code = SendMessageW(hwnd, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
@@ -85,7 +91,7 @@ void update_default_look(HWND dialog) {
     DialogInfo* info = info_for(dialog);
     if (!info) return;
     HWND target = GetDlgItem(dialog, info->default_id);
-    for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
+    for (HWND kid : children_of(dialog)) {
         if (!is_push_button(kid)) continue;
         DWORD style = kid == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         SendMessageW(kid, BM_SETSTYLE, style, TRUE);
@@ -214,22 +220,10 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (proc) {
         INT_PTR handled = proc(hwnd, message, wParam, lParam);
         if (!IsWindow(hwnd)) return handled;
-        switch (message) {
-        case WM_INITDIALOG:
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-        case WM_QUERYDRAGICON:
-            if (handled || message == WM_INITDIALOG) return handled;
-            break;
-        default:
-            if (handled) return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
-            break;
-        }
+        // These answer through the dialog procedure's own result; the rest through DWLP_MSGRESULT.
+        bool direct_answer = message == WM_QUERYDRAGICON || is_ctl_color_message(message);
+        if (message == WM_INITDIALOG || (direct_answer && handled)) return handled;
+        if (handled) return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
     }
     ui::DialogInfo* info = info_for(hwnd);
     switch (message) {
@@ -379,8 +373,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> kids;
-    for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) kids.push_back(kid);
+    std::vector<HWND> kids = velmora::ui::children_of(dialog);
     if (kids.empty()) return nullptr;
     if (previous) std::reverse(kids.begin(), kids.end());
     auto start = std::find(kids.begin(), kids.end(), control);
@@ -394,8 +387,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    std::vector<HWND> kids;
-    for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) kids.push_back(kid);
+    std::vector<HWND> kids = velmora::ui::children_of(dialog);
     auto it = std::find(kids.begin(), kids.end(), control);
     if (it == kids.end()) return nullptr;
     // The group runs from a control with WS_GROUP up to the next one.

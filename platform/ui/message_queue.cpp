@@ -157,21 +157,31 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
+namespace velmora::ui {
+namespace {
+
+// The callback of the timer a WM_TIMER names, if it is the one that timer was
+// set with: a WM_TIMER that anyone can post must not carry code to run.
+TIMERPROC own_timer_callback(const MSG& msg) {
+    if (msg.message != WM_TIMER || !msg.lParam) return nullptr;
+    for (const auto& t : wm().timers)
+        if (t.window == msg.hwnd && t.id == msg.wParam && reinterpret_cast<LPARAM>(t.proc) == msg.lParam) return t.proc;
+    return nullptr;
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
-    // A timer's callback is called only when it is the one its timer was set
-    // with: a WM_TIMER that anyone can post must not carry code to run.
-    if (msg->message == WM_TIMER && msg->lParam) {
-        for (const auto& t : wm().timers) {
-            if (t.window == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
-                t.proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
-                if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces(velmora::ui::PresentWhen::PaintedWhole);
-                return 0;
-            }
-        }
+    LRESULT result = 0;
+    if (TIMERPROC proc = velmora::ui::own_timer_callback(*msg)) {
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    } else if (msg->hwnd && wm().find(msg->hwnd)) {
+        result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    } else {
+        return 0;
     }
-    if (!msg->hwnd || !wm().find(msg->hwnd)) return 0;
-    LRESULT result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     // What the message drew reaches the screen now that it has been handled.
     if (velmora::ui::wm_running()) velmora::ui::present_changed_surfaces(velmora::ui::PresentWhen::PaintedWhole);
     return result;

@@ -80,27 +80,20 @@ void HeadlessDisplay::key(unsigned vk, Modifiers modifiers) {
     push(up);
 }
 
-void HeadlessDisplay::press(int x, int y, MouseButton button) {
+void HeadlessDisplay::button(EventKind kind, int x, int y, MouseButton which) {
     pointer_x_ = x;
     pointer_y_ = y;
-    if (button == MouseButton::Left) left_down_ = true;
-    Event e{EventKind::ButtonDown};
-    e.button = button;
+    if (which == MouseButton::Left) left_down_ = kind == EventKind::ButtonDown;
+    Event e{kind};
+    e.button = which;
     e.x = x;
     e.y = y;
     push(e);
 }
 
-void HeadlessDisplay::release(int x, int y, MouseButton button) {
-    pointer_x_ = x;
-    pointer_y_ = y;
-    if (button == MouseButton::Left) left_down_ = false;
-    Event e{EventKind::ButtonUp};
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    push(e);
-}
+void HeadlessDisplay::press(int x, int y, MouseButton which) { button(EventKind::ButtonDown, x, y, which); }
+
+void HeadlessDisplay::release(int x, int y, MouseButton which) { button(EventKind::ButtonUp, x, y, which); }
 
 void HeadlessDisplay::move_pointer(int x, int y) {
     pointer_x_ = x;

@@ -66,6 +66,7 @@ public:
 
 private:
     void push(Event e);
+    void button(EventKind kind, int x, int y, MouseButton which);
 
     int width_;
     int height_;

@@ -9,6 +9,7 @@
 
 #include "display/sdl/sdl_display.h"
 #include "display/sdl/sdl_keymap.h"
+#include "gdi/text_encoding.h"
 
 namespace velmora::display::sdl {
 
@@ -24,31 +25,9 @@ std::uint64_t ticks_of(Uint32 timestamp) {
 // The first code point of a UTF-8 string, or 0 if it does not start with a
 // well-formed one.
 char32_t first_code_point(const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const unsigned lead = bytes[0];
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (bytes[i] & 0x3F);
-    }
-    return value;
+    const std::wstring wide = gdi::wide_from_utf8(text);
+    if (wide.empty() || wide[0] == 0xFFFD) return 0;
+    return static_cast<char32_t>(wide[0]);
 }
 
 std::optional<MouseButton> button_of(Uint8 sdl_button) {
