@@ -16,8 +16,8 @@
 #include "display/headless/headless_display.h"
 #include "framework/program_run.h"
 #include "gdi/dc_target.h"
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/resources/resources.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_FullRepaint(benchmark::State& state) {
     display.keep_presented_frames(false);
     bool ran = false;
     display.then([&](display::HeadlessDisplay& d) {
-        HWND hwnd = ui::wm().top_level_windows().front();
+        HWND hwnd = ui::top_level_windows().front();
         MoveWindow(hwnd, 0, 0, w, h, TRUE);
         pump_paints();
         RECT client{};

@@ -1,6 +1,6 @@
 // Access to the resource image that embedded_resources.S places in the binary.
 
-#include "ui/resource_file.h"
+#include "ui/resources/resource_file.h"
 
 extern "C" {
 extern const std::uint8_t velmora_resource_image_begin[];

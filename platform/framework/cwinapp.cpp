@@ -8,7 +8,6 @@
 
 #include "afx_state.h"
 #include "gdi/text_encoding.h"
-#include "ui/window_manager.h"
 
 using velmora::framework::state;
 

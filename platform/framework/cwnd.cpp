@@ -2,7 +2,7 @@
 #include <afxwin.h>
 
 #include "afx_state.h"
-#include "ui/window_manager.h"
+#include "ui/ui.h"
 
 namespace velmora::framework {
 
@@ -13,14 +13,14 @@ ThreadState& state() {
 
 void hook_window_create(CWnd* wnd) {
     state().window_being_created = wnd;
-    ui::wm().creation_hook = [](HWND hwnd) {
+    ui::set_creation_hook([](HWND hwnd) {
         CWnd* pending = state().window_being_created;
         if (!pending) return;
         state().window_being_created = nullptr;
         pending->Attach(hwnd);
         pending->m_pfnSuper = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-    };
+    });
 }
 
 void delete_temporary_windows() {
@@ -123,7 +123,7 @@ CWnd::~CWnd() {
     // The special insert-after markers are not windows.
     if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost) return;
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-    if (m_hWnd && velmora::ui::wm_running() && IsWindow(m_hWnd)) DestroyWindow();
+    if (m_hWnd && velmora::ui::running() && IsWindow(m_hWnd)) DestroyWindow();
     if (m_hWnd) Detach();
 }
 

@@ -3,8 +3,7 @@
 #include <afxwin.h>
 
 #include "afx_state.h"
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/ui.h"
 
 namespace velmora::framework {
 

@@ -26,7 +26,7 @@ CKORAVELDlg* main_dialog() { return dynamic_cast<CKORAVELDlg*>(CWnd::FromHandleP
 
 const gdi::Surface& surface() {
     gdi::flush_pending_drawing();
-    return ui::wm().find(main_window())->surface;
+    return *ui::top_level_surface(main_window());
 }
 
 // Writes actual and expected pictures side by side for a failing size.
@@ -150,7 +150,7 @@ TEST(Pattern, SmallInvalidationRepaintsEverything) {
     int bad = -2;
     program
         .then([&](auto&) {
-            auto& s = ui::wm().find(main_window())->surface;
+            auto& s = *ui::top_level_surface(main_window());
             gdi::flush_pending_drawing();
             std::fill(s.pixels.begin(), s.pixels.end(), 0x123456u);
             RECT corner{1, 1, 3, 3};
@@ -180,9 +180,9 @@ TEST(Pattern, ResourceFailureEndsThePaintQuietly) {
                 for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) ValidateRect(kid, nullptr);
                 baseline = gdi::object_count();
                 gdi::set_object_quota(baseline + spare);
-                ui::wm().trace = [&validations, dlg](const ui::TraceEvent& e) {
+                ui::set_trace([&validations, dlg](const ui::TraceEvent& e) {
                     if (e.kind == ui::TraceEvent::Kind::Validate && e.window == dlg) ++validations;
-                };
+                });
                 RECT corner{1, 1, 3, 3};
                 InvalidateRect(dlg, &corner, FALSE);
             })
@@ -191,7 +191,7 @@ TEST(Pattern, ResourceFailureEndsThePaintQuietly) {
                 after = gdi::object_count();
             })
             .then([&](auto& d) {
-                ui::wm().trace = nullptr;
+                ui::set_trace(nullptr);
                 gdi::set_object_quota(gdi::kDefaultObjectQuota);
                 press_escape(d);
             });

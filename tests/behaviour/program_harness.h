@@ -13,8 +13,8 @@
 
 #include "display/headless/headless_display.h"
 #include "framework/program_run.h"
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/resources/resources.h"
+#include "ui/ui.h"
 
 namespace velmora::testing {
 
@@ -64,7 +64,7 @@ struct ProgramRun {
 
 // The program's main window: its first top-level window.
 inline HWND main_window() {
-    auto tops = ui::wm().top_level_windows();
+    auto tops = ui::top_level_windows();
     return tops.empty() ? nullptr : tops.front();
 }
 

@@ -72,7 +72,7 @@ TEST_P(RandomInput, LeavesTheProgramWorking) {
     });
     program.then([&](auto& d) {
         gdi::flush_pending_drawing();
-        corner = ui::wm().find(main_window())->surface.at(0, 0);
+        corner = ui::top_level_surface(main_window())->at(0, 0);
         objects_at_end = gdi::object_count();
         d.key(VK_ESCAPE);
     });

@@ -123,7 +123,7 @@ TEST(Refresh, InvalidatesExactlyTheNineControlsInOrder) {
     program
         .then([&](auto& d) {
             dlg = main_window();
-            ui::wm().trace = record;
+            ui::set_trace(record);
             d.advance(4999);
         })
         .then([&](auto& d) {
@@ -138,7 +138,7 @@ TEST(Refresh, InvalidatesExactlyTheNineControlsInOrder) {
         })
         .then([&](auto& d) {
             after_other_timer = seen;
-            ui::wm().trace = nullptr;
+            ui::set_trace(nullptr);
             press_escape(d);
         });
     program.run();
@@ -162,15 +162,15 @@ TEST(Refresh, LeavesTheDialogsOwnPixelsAlone) {
     int repainted_controls = 0;
     program
         .then([&](auto& d) {
-            before = ui::wm().find(main_window())->surface.pixels;
-            ui::wm().trace = [&](const ui::TraceEvent& e) {
+            before = ui::top_level_surface(main_window())->pixels;
+            ui::set_trace([&](const ui::TraceEvent& e) {
                 if (e.kind == ui::TraceEvent::Kind::Invalidate) ++repainted_controls;
-            };
+            });
             d.advance(5000);
         })
         .then([&](auto& d) {
-            ui::wm().trace = nullptr;
-            after = ui::wm().find(main_window())->surface.pixels;
+            ui::set_trace(nullptr);
+            after = ui::top_level_surface(main_window())->pixels;
             press_escape(d);
         });
     program.run();

@@ -5,7 +5,7 @@
 
 #include "res_test_support.h"
 #include "resource.h"
-#include "ui/resource_bytes.h"
+#include "ui/resources/resource_bytes.h"
 
 namespace velmora::res {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialog_template.h"
-#include "ui/icon_resources.h"
-#include "ui/resource_file.h"
+#include "ui/dialogs/dialog_template.h"
+#include "ui/resources/icon_resources.h"
+#include "ui/resources/resource_file.h"
 
 namespace velmora::res {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/headless/headless_display.h"
-#include "ui/window_manager.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ protected:
         log_.answer = brushes_.back();
     }
     void Paint() { UpdateWindow(host_); }
-    std::uint32_t At(int x, int y) { return velmora::ui::wm().find(host_)->surface.at(x, y); }
+    std::uint32_t At(int x, int y) { return velmora::ui::top_level_surface(host_)->at(x, y); }
 
     // Runs the message loop until every step of the script has run and its input has been handled.
     void RunScript() {
@@ -441,9 +441,9 @@ TEST_F(Controls, SetTextKeepsTheTextAndRepaintsWithErase) {
     HWND text = Make(L"Static", L"one", SS_LEFT, {20, 20, 120, 40});
     Paint();
     std::vector<velmora::ui::TraceEvent> events;
-    velmora::ui::wm().trace = [&](const velmora::ui::TraceEvent& e) { events.push_back(e); };
+    velmora::ui::set_trace([&](const velmora::ui::TraceEvent& e) { events.push_back(e); });
     SetWindowTextW(text, L"two");
-    velmora::ui::wm().trace = nullptr;
+    velmora::ui::set_trace(nullptr);
     wchar_t buffer[16]{};
     GetWindowTextW(text, buffer, 16);
     EXPECT_STREQ(buffer, L"two");

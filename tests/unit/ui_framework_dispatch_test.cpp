@@ -6,7 +6,7 @@
 #include <afxwin.h>
 
 #include "display/headless/headless_display.h"
-#include "ui/window_manager.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(Dispatch, ExceptionInAPaintValidatesSilently) {
 TEST_F(Dispatch, ExceptionInAnotherHandlerShowsTheErrorBox) {
     std::size_t windows_while_open = 0;
     display_.then([&](HeadlessDisplay& d) {
-        auto tops = velmora::ui::wm().top_level_windows();
+        auto tops = velmora::ui::top_level_windows();
         windows_while_open = tops.size();
         // The owner is disabled while the box is up.
         EXPECT_FALSE(IsWindowEnabled(tops.front()));
@@ -81,7 +81,7 @@ TEST_F(Dispatch, ExceptionInAnotherHandlerShowsTheErrorBox) {
     EXPECT_EQ(windows_while_open, 2u);
     EXPECT_TRUE(display_.script_done());
     EXPECT_FALSE(display_.script_ran_out()) << "the error box did not close with Enter";
-    EXPECT_EQ(velmora::ui::wm().top_level_windows().size(), 1u);
+    EXPECT_EQ(velmora::ui::top_level_windows().size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(wnd_.m_hWnd));
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/headless/headless_display.h"
-#include "ui/window_manager.h"
+#include "ui/ui.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // with the colours and background brush that the parent answers.
 #include "gdi/dc_target.h"
 #include "gdi/icon_bitmap.h"
-#include "ui/controls_common.h"
-#include "ui/window_manager.h"
+#include "ui/controls/control_common.h"
+#include "ui/controls/controls.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

@@ -3,13 +3,13 @@
 // a colour table for palette depths, the colour bits and a 1-bit AND mask,
 // rows bottom-up and padded to four bytes.
 
-#include "ui/icon_resources.h"
+#include "ui/resources/icon_resources.h"
 
 #include <png.h>
 
 #include <cstdlib>
 
-#include "ui/resource_bytes.h"
+#include "ui/resources/resource_bytes.h"
 
 namespace velmora::res {
 

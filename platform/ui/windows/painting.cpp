@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "gdi/dc_target.h"
-#include "ui/non_client.h"
-#include "ui/window_manager.h"
+#include "ui/windows/non_client.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

@@ -1,6 +1,8 @@
 // The move loop of a caption drag: the window follows the pointer until the
 // left button is released, while the queue goes on being served.
-#include "ui/window_manager.h"
+#include "ui/windows/input_state.h"
+#include "ui/windows/message_queue.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -31,7 +33,7 @@ void run_move_loop(HWND hwnd, POINT) {
             if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) continue;
             DispatchMessageW(&msg);
         }
-        if (m.quit_posted || !IsWindow(hwnd)) break;
+        if (m.queue().quit_posted() || !IsWindow(hwnd)) break;
         if (!m.display().pointer_state(px, py, down) || !down) break;
         if ((w = m.find(hwnd)) == nullptr) break;
         int x = start.left + (px - anchor.x);
@@ -44,7 +46,7 @@ void run_move_loop(HWND hwnd, POINT) {
             else if (event->kind == display::EventKind::Exposed) m.top_level_of(*m.find(hwnd))->surface_changed = true;
         }
     }
-    m.key_state[VK_LBUTTON] = 0;
+    m.input().set_key(VK_LBUTTON, false);
     if (IsWindow(hwnd)) {
         ReleaseCapture();
         SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);

@@ -1,5 +1,7 @@
-// The window manager's own records: windows, classes and the per-process state.
-// Only platform code includes this; programs use windows.h.
+// What the windows room offers the other rooms of the platform: the window
+// records and classes, the window manager that keeps them, sending and
+// posting, painting and presenting, geometry changes and default processing.
+// Programs use windows.h; the framework and tests use ui/ui.h.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +15,7 @@
 
 #include "display/display.h"
 #include "gdi/surface.h"
+#include "ui/ui.h"
 
 namespace velmora::ui {
 
@@ -62,27 +65,9 @@ struct Window {
     bool native_shown = false;  // mapped on the display
 };
 
-// Things the tests observe without re-reading code: each invalidation as it is asked for.
-struct TraceEvent {
-    enum class Kind { Invalidate, Validate, Present };
-    Kind kind;
-    HWND window;
-    bool whole_client;
-    RECT rect;
-    bool erase;
-};
-
-struct Timer {
-    HWND window;
-    UINT_PTR id;
-    UINT period;
-    std::uint64_t due;
-    TIMERPROC proc;
-};
-
-// Called for every window right after it is entered in the table and before
-// its first message: the framework attaches its wrapper object here.
-using CreationHook = std::function<void(HWND)>;
+class InputState;
+class MessageQueue;
+class TimerTable;
 
 class WindowManager {
 public:
@@ -106,34 +91,24 @@ public:
     RECT client_rect_screen(const Window& w);
     Window* top_level_of(Window& w);
 
-    // Input state.
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    HWND capture = nullptr;
-    BYTE key_state[256]{};
-    POINT cursor{};
-    struct LastClick {
-        HWND window = nullptr;
-        std::uint64_t time = 0;
-        POINT at{};
-        bool valid = false;
-    } last_click;
+    // The thread's input state, message queue and timers, each kept by a
+    // class of its own in this room.
+    InputState& input() { return *input_; }
+    MessageQueue& queue() { return *queue_; }
+    TimerTable& timers() { return *timers_; }
 
-    // The queue.
-    std::deque<MSG> posted;
-    bool quit_posted = false;
-    int quit_code = 0;
-    std::vector<Timer> timers;
-    int send_depth = 0;
-    MSG last_message{};
-
+    // Called for every window right after it is entered in the table and
+    // before its first message: the framework attaches its wrapper object here.
     CreationHook creation_hook;
     // Set by the dialog manager around the creation of a dialog window.
     CreationHook pending_creation;
-    std::function<void(const TraceEvent&)> trace;
+    TraceHook trace;
 
 private:
     display::Display& display_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<MessageQueue> queue_;
+    std::unique_ptr<TimerTable> timers_;
     struct Slot {
         std::uint32_t generation = 0;
         std::unique_ptr<Window> window;
@@ -146,10 +121,9 @@ private:
 // The window manager of this process; aborts with a message if none is running.
 WindowManager& wm();
 bool wm_running();
-
-// Brings the platform up on a display (registers the system classes) and down again.
-void start(display::Display& display);
-void stop();
+// Makes a window manager on `display` the process's own, or ends it.
+void create_window_manager(display::Display& display);
+void destroy_window_manager();
 
 // Puts a message at the end of the queue.
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -171,26 +145,10 @@ void resize_surface(Window& top);
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
-// The first visible window (parents before children, children topmost first) that waits for WM_PAINT.
-HWND window_needing_paint();
 RECT maximized_rect_for(const Window& w);
 
 LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The platform's move loop for a caption drag, from the pointer's press position.
 void run_move_loop(HWND hwnd, POINT press_screen);
 
-// Dialog manager internals (dialog_manager.cpp).
-void register_dialog_class();
-// Whether EndDialog has been called for a dialog, and with what result.
-bool dialog_ended(HWND dialog, INT_PTR& result);
-// Controls (controls_*.cpp).
-void register_button_class();
-void register_static_class();
-
-// The user-interface language: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set one wins.
-std::uint16_t ui_language();
-}  // namespace velmora::ui
-
-namespace velmora::ui {
-void destroy_menu(HMENU menu);
 }  // namespace velmora::ui

@@ -1,11 +1,11 @@
 // Reading the compiled resource image (.res): a sequence of records, each a
 // RESOURCEHEADER followed by its data, both padded to four bytes.
 
-#include "ui/resource_file.h"
+#include "ui/resources/resource_file.h"
 
 #include <algorithm>
 
-#include "ui/resource_bytes.h"
+#include "ui/resources/resource_bytes.h"
 
 namespace velmora::res {
 

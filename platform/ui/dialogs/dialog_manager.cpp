@@ -4,10 +4,10 @@
 #include <map>
 
 #include "gdi/font_engine.h"
-#include "ui/dialog_template.h"
-#include "ui/non_client.h"
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/dialogs/dialog_template.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/resources/resources.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -148,9 +148,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     auto to_px_y = [&](int v) { return ui::mul_div(v, info.base_y, 8); };
 
     DWORD style = tpl->style;
-    ui::Insets in = ui::non_client_insets(style, tpl->ex_style, false);
-    int width = to_px_x(tpl->cx) + in.left + in.right;
-    int height = to_px_y(tpl->cy) + in.top + in.bottom;
+    RECT outer{0, 0, to_px_x(tpl->cx), to_px_y(tpl->cy)};
+    AdjustWindowRectEx(&outer, style, FALSE, tpl->ex_style);
+    int width = outer.right - outer.left;
+    int height = outer.bottom - outer.top;
     POINT origin{to_px_x(tpl->x), to_px_y(tpl->y)};
     if (parent && !(style & DS_ABSALIGN)) ClientToScreen(parent, &origin);
 

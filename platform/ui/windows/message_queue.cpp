@@ -1,11 +1,37 @@
 // The message queue: sent and posted messages, input from the display, WM_PAINT
 // and WM_TIMER synthesis, and dispatching.
+#include "ui/windows/message_queue.h"
+
 #include <algorithm>
 
-#include "ui/input_translation.h"
-#include "ui/window_manager.h"
+#include "ui/windows/input_state.h"
+#include "ui/windows/input_translation.h"
+#include "ui/windows/timer_table.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
+
+bool MessageQueue::take(MSG& out, const std::function<bool(const MSG&)>& match, bool remove) {
+    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+        if (!match(*it)) continue;
+        out = *it;
+        if (remove) posted_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void MessageQueue::drop_trailing_mouse_move(HWND hwnd) {
+    if (!posted_.empty() && posted_.back().message == WM_MOUSEMOVE && posted_.back().hwnd == hwnd) posted_.pop_back();
+}
+
+void MessageQueue::forget(HWND hwnd) {
+    std::erase_if(posted_, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+}
+
+void MessageQueue::forget_timer(HWND hwnd, UINT_PTR id) {
+    std::erase_if(posted_, [&](const MSG& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id; });
+}
 
 namespace {
 
@@ -17,33 +43,19 @@ bool matches(const MSG& msg, HWND filter, UINT min, UINT max) {
 
 MSG make(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     auto& m = wm();
-    MSG msg{hwnd, message, wp, lp, static_cast<DWORD>(m.display().now_ms()), m.cursor};
+    MSG msg{hwnd, message, wp, lp, static_cast<DWORD>(m.display().now_ms()), m.input().cursor()};
     return msg;
-}
-
-// The earliest timer of the queue, or nullptr.
-Timer* earliest_timer(HWND filter) {
-    Timer* best = nullptr;
-    for (auto& t : wm().timers) {
-        if (filter && t.window != filter && !IsChild(filter, t.window)) continue;
-        if (!best || t.due < best->due) best = &t;
-    }
-    return best;
 }
 
 // One pass over what the queue can give, in the platform's order: posted
 // messages (input included), quit, WM_PAINT, WM_TIMER.
 bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     auto& m = wm();
-    for (auto it = m.posted.begin(); it != m.posted.end(); ++it) {
-        if (!matches(*it, filter, min, max)) continue;
-        out = *it;
-        if (remove) m.posted.erase(it);
-        return true;
-    }
-    if (m.quit_posted && !filter) {
-        out = make(nullptr, WM_QUIT, static_cast<WPARAM>(m.quit_code), 0);
-        if (remove) m.quit_posted = false;
+    auto& queue = m.queue();
+    if (queue.take(out, [&](const MSG& msg) { return matches(msg, filter, min, max); }, remove)) return true;
+    if (queue.quit_posted() && !filter) {
+        out = make(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quit_code()), 0);
+        if (remove) queue.clear_quit();
         return true;
     }
     if (HWND paint = window_needing_paint()) {
@@ -53,7 +65,7 @@ bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
             return true;
         }
     }
-    if (Timer* t = earliest_timer(filter)) {
+    if (Timer* t = m.timers().earliest(filter)) {
         std::uint64_t now = m.display().now_ms();
         if (t->due <= now) {
             MSG msg = make(t->window, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
@@ -82,14 +94,14 @@ bool fetch(MSG& out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
     for (;;) {
         pump_display(0);
         if (take(out, filter, min, max, remove)) {
-            if (remove) wm().last_message = out;
+            if (remove) wm().queue().set_last_message(out);
             return true;
         }
         if (!wait) return false;
         // Everything drawn so far reaches the screen before the thread sleeps.
         present_changed_surfaces();
         int timeout = -1;
-        if (Timer* t = earliest_timer(filter)) {
+        if (Timer* t = wm().timers().earliest(filter)) {
             std::uint64_t now = wm().display().now_ms();
             timeout = t->due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(t->due - now, 60000));
         }
@@ -99,15 +111,15 @@ bool fetch(MSG& out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
 
 }  // namespace
 
-void post(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { wm().posted.push_back(make(hwnd, message, wp, lp)); }
+void post(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { wm().queue().post(make(hwnd, message, wp, lp)); }
 
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w || !w->proc) return 0;
-    ++m.send_depth;
+    m.queue().enter_send();
     LRESULT result = w->proc(hwnd, msg, wp, lp);
-    --m.send_depth;
+    m.queue().leave_send();
     return result;
 }
 
@@ -126,11 +138,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) {
-    auto& m = wm();
-    m.quit_posted = true;
-    m.quit_code = exitCode;
-}
+void PostQuitMessage(int exitCode) { wm().queue().post_quit(exitCode); }
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) return -1;
@@ -157,25 +165,10 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
-namespace velmora::ui {
-namespace {
-
-// The callback of the timer a WM_TIMER names, if it is the one that timer was
-// set with: a WM_TIMER that anyone can post must not carry code to run.
-TIMERPROC own_timer_callback(const MSG& msg) {
-    if (msg.message != WM_TIMER || !msg.lParam) return nullptr;
-    for (const auto& t : wm().timers)
-        if (t.window == msg.hwnd && t.id == msg.wParam && reinterpret_cast<LPARAM>(t.proc) == msg.lParam) return t.proc;
-    return nullptr;
-}
-
-}  // namespace
-}  // namespace velmora::ui
-
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
     LRESULT result = 0;
-    if (TIMERPROC proc = velmora::ui::own_timer_callback(*msg)) {
+    if (TIMERPROC proc = wm().timers().own_callback(*msg)) {
         proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
     } else if (msg->hwnd && wm().find(msg->hwnd)) {
         result = velmora::ui::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -191,34 +184,9 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-DWORD GetMessageTime() { return wm().last_message.time; }
+DWORD GetMessageTime() { return wm().queue().last_message().time; }
 LONG GetMessagePos() {
-    const auto& pt = wm().last_message.pt;
+    const auto& pt = wm().queue().last_message().pt;
     return MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
 }
-BOOL InSendMessage() { return wm().send_depth > 0; }
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-    auto& m = wm();
-    if (hwnd && !m.find(hwnd)) return 0;
-    constexpr UINT kMinimum = 10;  // the platform's shortest timer period
-    UINT period = std::max(elapseMs, kMinimum);
-    if (!hwnd) {
-        UINT_PTR fresh = 0x7FFF;
-        while (std::any_of(m.timers.begin(), m.timers.end(), [&](const auto& t) { return !t.window && t.id == fresh; }))
-            ++fresh;
-        id = fresh;
-    }
-    std::erase_if(m.timers, [&](const auto& t) { return t.window == hwnd && t.id == id; });
-    m.timers.push_back({hwnd, id, period, m.display().now_ms() + period, proc});
-    return hwnd ? (id ? id : 1) : id;
-}
-
-BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    auto& m = wm();
-    auto removed = std::erase_if(m.timers, [&](const auto& t) { return t.window == hwnd && t.id == id; });
-    std::erase_if(m.posted, [&](const MSG& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id; });
-    return removed ? TRUE : FALSE;
-}
-
-DWORD GetTickCount() { return static_cast<DWORD>(wm().display().now_ms()); }
+BOOL InSendMessage() { return wm().queue().in_send(); }

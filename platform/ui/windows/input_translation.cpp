@@ -1,11 +1,13 @@
 // Keyboard and mouse input from the display, as window messages; focus,
 // activation and mouse capture.
-#include "ui/input_translation.h"
+#include "ui/windows/input_translation.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/window_manager.h"
+#include "ui/windows/input_state.h"
+#include "ui/windows/message_queue.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -38,26 +40,24 @@ bool input_blocked(HWND hwnd) {
     return (top->style & WS_DISABLED) != 0;
 }
 
-void set_key(UINT vk, bool down) {
-    if (vk < 256) wm().key_state[vk] = down ? 0x80 : 0;
-}
+void set_key(UINT vk, bool down) { wm().input().set_key(vk, down); }
 
 WPARAM mouse_flags() {
-    auto& ks = wm().key_state;
+    const auto& input = wm().input();
     WPARAM f = 0;
-    if (ks[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
-    if (ks[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
-    if (ks[VK_SHIFT] & 0x80) f |= MK_SHIFT;
-    if (ks[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+    if (input.key_down(VK_LBUTTON)) f |= MK_LBUTTON;
+    if (input.key_down(VK_RBUTTON)) f |= MK_RBUTTON;
+    if (input.key_down(VK_SHIFT)) f |= MK_SHIFT;
+    if (input.key_down(VK_CONTROL)) f |= MK_CONTROL;
     return f;
 }
 
 void post_mouse(HWND target, UINT client_msg, UINT nc_msg, POINT screen) {
     LRESULT hit = HTCLIENT;
-    if (wm().capture != target)
+    if (wm().input().capture() != target)
         hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     if (!IsWindow(target)) return;
-    if (hit == HTCLIENT || wm().capture == target) {
+    if (hit == HTCLIENT || wm().input().capture() == target) {
         POINT local = screen;
         ScreenToClient(target, &local);
         post(target, client_msg, mouse_flags(), MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
@@ -71,15 +71,15 @@ void button_down(const display::Event& e) {
     POINT at{e.x, e.y};
     bool left = e.button == display::MouseButton::Left;
     set_key(left ? VK_LBUTTON : VK_RBUTTON, true);
-    HWND target = m.capture ? m.capture : window_at(at);
+    HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
     Window* top = m.top_level_of(*m.find(target));
-    if (m.active != top->handle) SetActiveWindow(top->handle);
+    if (m.input().active() != top->handle) SetActiveWindow(top->handle);
     if (!IsWindow(target)) return;
     UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
     if (left) {
         Window* w = m.find(target);
-        auto& last = m.last_click;
+        auto& last = m.input().last_click();
         bool dbl = (w->window_class->style & CS_DBLCLKS) && last.valid && last.window == target &&
                    e.time_ms - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickSize / 2 &&
                    std::abs(at.y - last.at.y) <= kDoubleClickSize / 2;
@@ -98,7 +98,7 @@ void button_up(const display::Event& e) {
     POINT at{e.x, e.y};
     bool left = e.button == display::MouseButton::Left;
     set_key(left ? VK_LBUTTON : VK_RBUTTON, false);
-    HWND target = m.capture ? m.capture : window_at(at);
+    HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
     post_mouse(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, left ? WM_NCLBUTTONUP : 0, at);
 }
@@ -106,11 +106,10 @@ void button_up(const display::Event& e) {
 void pointer_move(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
-    HWND target = m.capture ? m.capture : window_at(at);
+    HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
     // Moves are coalesced: only the latest position of a run matters.
-    if (!m.posted.empty() && m.posted.back().message == WM_MOUSEMOVE && m.posted.back().hwnd == target)
-        m.posted.pop_back();
+    m.queue().drop_trailing_mouse_move(target);
     post_mouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
 }
 
@@ -120,7 +119,7 @@ void key(const display::Event& e, bool down) {
     set_key(VK_CONTROL, e.modifiers.ctrl);
     set_key(VK_MENU, e.modifiers.alt);
     set_key(e.key, down);
-    HWND target = m.focus ? m.focus : m.active;
+    HWND target = m.input().focus() ? m.input().focus() : m.input().active();
     if (!target || input_blocked(target)) return;
     bool sys = (e.modifiers.alt && !e.modifiers.ctrl) || e.key == VK_MENU;
     LPARAM lp = 1;
@@ -157,7 +156,7 @@ void translate_display_event(const display::Event& e) {
     auto& m = wm();
     if (e.kind == display::EventKind::ButtonDown || e.kind == display::EventKind::ButtonUp ||
         e.kind == display::EventKind::PointerMove)
-        m.cursor = POINT{e.x, e.y};
+        m.input().set_cursor(POINT{e.x, e.y});
     switch (e.kind) {
     case display::EventKind::KeyDown: key(e, true); break;
     case display::EventKind::KeyUp: key(e, false); break;
@@ -178,7 +177,7 @@ void translate_display_event(const display::Event& e) {
 }
 
 wchar_t character_for_key(UINT vk) {
-    bool shift = (wm().key_state[VK_SHIFT] & 0x80) != 0;
+    bool shift = wm().input().key_down(VK_SHIFT);
     if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
     if (vk >= '0' && vk <= '9') return static_cast<wchar_t>(vk);
     switch (vk) {
@@ -198,63 +197,66 @@ using velmora::ui::wm;
 
 HWND SetFocus(HWND hwnd) {
     auto& m = wm();
-    HWND previous = m.focus;
+    auto& input = m.input();
+    HWND previous = input.focus();
     if (hwnd == previous) return previous;
     if (hwnd) {
         Window* w = m.find(hwnd);
         if (!w || (w->style & WS_DISABLED)) return nullptr;
         Window* top = m.top_level_of(*w);
-        if (m.active != top->handle) SetActiveWindow(top->handle);
+        if (m.input().active() != top->handle) SetActiveWindow(top->handle);
     }
-    m.focus = hwnd;
+    input.set_focus(hwnd);
     if (previous && IsWindow(previous)) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && m.focus == hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (hwnd && input.focus() == hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;
 }
 
-HWND GetFocus() { return wm().focus; }
-HWND GetActiveWindow() { return wm().active; }
-HWND GetForegroundWindow() { return wm().active; }
+HWND GetFocus() { return wm().input().focus(); }
+HWND GetActiveWindow() { return wm().input().active(); }
+HWND GetForegroundWindow() { return wm().input().active(); }
 BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || GetActiveWindow() == hwnd; }
 
 HWND SetActiveWindow(HWND hwnd) {
     auto& m = wm();
-    HWND previous = m.active;
+    auto& input = m.input();
+    HWND previous = input.active();
     if (hwnd == previous) return previous;
     Window* w = hwnd ? m.find(hwnd) : nullptr;
     if (hwnd && (!w || w->parent)) return nullptr;
     if (previous && IsWindow(previous)) SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
-    m.active = hwnd;
-    if (m.focus && hwnd && m.focus != hwnd && !IsChild(hwnd, m.focus)) SetFocus(nullptr);
+    input.set_active(hwnd);
+    HWND focus = input.focus();
+    if (focus && hwnd && focus != hwnd && !IsChild(hwnd, focus)) SetFocus(nullptr);
     if (hwnd && IsWindow(hwnd)) SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
     return previous;
 }
 
 HWND SetCapture(HWND hwnd) {
-    HWND previous = wm().capture;
-    wm().capture = IsWindow(hwnd) ? hwnd : nullptr;
+    HWND previous = wm().input().capture();
+    wm().input().set_capture(IsWindow(hwnd) ? hwnd : nullptr);
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    HWND previous = wm().capture;
-    wm().capture = nullptr;
+    HWND previous = wm().input().capture();
+    wm().input().set_capture(nullptr);
     if (previous && IsWindow(previous)) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
-HWND GetCapture() { return wm().capture; }
+HWND GetCapture() { return wm().input().capture(); }
 
 SHORT GetKeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;
-    return (wm().key_state[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+    return wm().input().key_down(static_cast<UINT>(vk)) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 
 BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    *point = wm().cursor;
+    *point = wm().input().cursor();
     return TRUE;
 }
 

@@ -1,10 +1,14 @@
-// The program's resource module as the resource calls see it.
+// What the resources room offers the other rooms: the reader of compiled
+// resources (resource_file.h, with its bounded byte reader), the program's
+// resource module as the resource calls see it, and the user-interface
+// language that picks among a resource's languages.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "ui/resource_file.h"
+#include "ui/resources/resource_bytes.h"
+#include "ui/resources/resource_file.h"
 
 namespace velmora::ui {
 
@@ -20,5 +24,8 @@ std::span<const std::uint8_t> resource_block(const void* data);
 // Makes a block built in memory (a template of the platform's own) known to resource_block.
 void register_block(std::span<const std::uint8_t> block);
 void unregister_block(const void* data);
+
+// The user-interface language: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set one wins.
+std::uint16_t ui_language();
 
 }  // namespace velmora::ui

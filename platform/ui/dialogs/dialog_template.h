@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/resource_file.h"
+#include "ui/resources/resources.h"
 
 namespace velmora::res {
 

@@ -1,8 +1,8 @@
 // Window rectangles, z-order, visibility and the normal, maximised and minimised states.
 #include <algorithm>
 
-#include "ui/non_client.h"
-#include "ui/window_manager.h"
+#include "ui/windows/non_client.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -171,7 +171,7 @@ void show_state_change(Window& w, int cmd) {
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
         w.show_state = ShowState::Minimized;
         set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags);
-        if (wm().focus && (wm().focus == hwnd || IsChild(hwnd, wm().focus))) SetFocus(nullptr);
+        if (HWND focus = GetFocus(); focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(nullptr);
         break;
     }
     default: {  // SW_SHOWNORMAL, SW_RESTORE

@@ -2,8 +2,9 @@
 // boxes, drawn in the classic raised style.
 #include <algorithm>
 
-#include "ui/controls_common.h"
-#include "ui/window_manager.h"
+#include "ui/controls/control_common.h"
+#include "ui/controls/controls.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/resources/resources.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

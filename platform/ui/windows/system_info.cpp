@@ -1,5 +1,5 @@
 // System metrics and the common-controls set-up.
-#include "ui/window_manager.h"
+#include "ui/windows/window_manager.h"
 
 int GetSystemMetrics(int index) {
     using namespace velmora;

@@ -1,11 +1,15 @@
 // The window table, window classes, and creating and destroying windows.
-#include "ui/window_manager.h"
+#include "ui/windows/window_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/non_client.h"
+#include "ui/menus/menus.h"
+#include "ui/windows/input_state.h"
+#include "ui/windows/message_queue.h"
+#include "ui/windows/non_client.h"
+#include "ui/windows/timer_table.h"
 
 namespace velmora::ui {
 
@@ -15,7 +19,11 @@ constexpr std::uintptr_t kSlotBits = 20;
 constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
 }  // namespace
 
-WindowManager::WindowManager(display::Display& display) : display_(display) {}
+WindowManager::WindowManager(display::Display& display)
+    : display_(display),
+      input_(std::make_unique<InputState>()),
+      queue_(std::make_unique<MessageQueue>()),
+      timers_(std::make_unique<TimerTable>()) {}
 WindowManager::~WindowManager() = default;
 
 WindowManager& wm() {
@@ -28,18 +36,12 @@ WindowManager& wm() {
 
 bool wm_running() { return g_wm != nullptr; }
 
-void start(display::Display& display) {
-    stop();
+void create_window_manager(display::Display& display) {
+    destroy_window_manager();
     g_wm = new WindowManager(display);
-    register_dialog_class();
-    register_button_class();
-    register_static_class();
 }
 
-void stop() {
-    if (!g_wm) return;
-    // Whatever the program left behind goes with the platform.
-    for (HWND hwnd : g_wm->top_level_windows()) DestroyWindow(hwnd);
+void destroy_window_manager() {
     delete g_wm;
     g_wm = nullptr;
 }
@@ -287,11 +289,9 @@ BOOL DestroyWindow(HWND hwnd) {
     if ((w = m.find(hwnd)) == nullptr) return TRUE;
     std::vector<HWND> kids = w->children;
     for (HWND kid : kids) DestroyWindow(kid);
-    if (m.focus == hwnd) m.focus = nullptr;
-    if (m.capture == hwnd) m.capture = nullptr;
-    if (m.active == hwnd) m.active = nullptr;
-    std::erase_if(m.timers, [hwnd](const velmora::ui::Timer& t) { return t.window == hwnd; });
-    std::erase_if(m.posted, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+    m.input().forget(hwnd);
+    m.timers().forget(hwnd);
+    m.queue().forget(hwnd);
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
     if ((w = m.find(hwnd)) == nullptr) return TRUE;
     if (w->parent)
@@ -379,8 +379,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         SendMessageW(hwnd, WM_ENABLE, TRUE, 0);
     } else if (!enable && !was_disabled) {
         w->style |= WS_DISABLED;
-        if (wm().capture == hwnd) ReleaseCapture();
-        if (wm().focus == hwnd || IsChild(hwnd, wm().focus)) SetFocus(nullptr);
+        if (GetCapture() == hwnd) ReleaseCapture();
+        if (HWND focus = GetFocus(); focus == hwnd || IsChild(hwnd, focus)) SetFocus(nullptr);
         SendMessageW(hwnd, WM_ENABLE, FALSE, 0);
     }
     return was_disabled;

@@ -2,9 +2,9 @@
 // the extended DLGTEMPLATEEX (signature 0xFFFF) with DLGITEMTEMPLATEEX items.
 // Items start on four-byte boundaries counted from the template's start.
 
-#include "ui/dialog_template.h"
+#include "ui/dialogs/dialog_template.h"
 
-#include "ui/resource_bytes.h"
+#include "ui/resources/resources.h"
 
 namespace velmora::res {
 

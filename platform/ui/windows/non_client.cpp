@@ -1,8 +1,8 @@
 // Window frames: the one-pixel border, the dialog frame and the caption bar.
-#include "ui/non_client.h"
+#include "ui/windows/non_client.h"
 
 #include "gdi/dc_target.h"
-#include "ui/window_manager.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -85,3 +85,15 @@ void paint_non_client(HWND hwnd) {
 }
 
 }  // namespace velmora::ui
+
+// The frame is the one a top-level window of these styles gets; no window
+// here has a menu bar.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
+    if (!rect) return FALSE;
+    velmora::ui::Insets in = velmora::ui::non_client_insets(style, exStyle, false);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}

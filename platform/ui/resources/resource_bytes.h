@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "ui/resource_file.h"
+#include "ui/resources/resource_file.h"
 
 namespace velmora::res {
 

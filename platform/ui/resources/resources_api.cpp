@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gdi/dc_target.h"
-#include "ui/icon_resources.h"
-#include "ui/resource_blocks.h"
-#include "ui/window_manager.h"
+#include "ui/resources/icon_resources.h"
+#include "ui/resources/resources.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "gdi/text_encoding.h"
-#include "ui/non_client.h"
-#include "ui/window_manager.h"
+#include "ui/windows/non_client.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
@@ -114,7 +114,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE && w->show_state != ShowState::Minimized && !IsChild(hwnd, m.focus))
+        if (LOWORD(wp) != WA_INACTIVE && w->show_state != ShowState::Minimized && !IsChild(hwnd, GetFocus()))
             SetFocus(hwnd);
         return 0;
     case WM_SETICON: {
@@ -131,7 +131,8 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_KEYDOWN:
         if (wp == VK_F1 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
-            HELPINFO info{sizeof(HELPINFO), 1, static_cast<int>(w->id), hwnd, 0, m.cursor};
+            HELPINFO info{sizeof(HELPINFO), 1, static_cast<int>(w->id), hwnd, 0, {}};
+            GetCursorPos(&info.MousePos);
             SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
         }
         return 0;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_manager.h"
+#include "ui/menus/menus.h"
+#include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 

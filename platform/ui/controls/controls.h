@@ -1,0 +1,10 @@
+// What the controls room offers the other rooms: the system control classes.
+#pragma once
+
+namespace velmora::ui {
+
+// Register the "Button" and "Static" classes with the window manager.
+void register_button_class();
+void register_static_class();
+
+}  // namespace velmora::ui

@@ -1,0 +1,47 @@
+// What the user-interface layer offers the framework and the tests beyond the
+// calls of windows.h: bringing the platform up and down on a display, the hook
+// that lets the framework attach its wrapper to each new window, a trace of
+// invalidations for tests, and read access to the top-level windows' pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "display/display.h"
+#include "gdi/surface.h"
+
+namespace velmora::ui {
+
+// Brings the platform up on a display (window manager, system classes) and
+// down again, destroying whatever windows are left.
+void start(display::Display& display);
+void stop();
+bool running();
+
+// Called for every window right after it is entered in the window table and
+// before its first message.
+using CreationHook = std::function<void(HWND)>;
+void set_creation_hook(CreationHook hook);
+
+// Each invalidation, validation and presentation as it happens.
+struct TraceEvent {
+    enum class Kind { Invalidate, Validate, Present };
+    Kind kind;
+    HWND window;
+    bool whole_client;
+    RECT rect;
+    bool erase;
+};
+using TraceHook = std::function<void(const TraceEvent&)>;
+void set_trace(TraceHook hook);
+
+// Top-level windows in creation order, and the pixels one of them shows
+// (nullptr for a child or a stale handle).
+std::vector<HWND> top_level_windows();
+gdi::Surface* top_level_surface(HWND hwnd);
+// The first visible window that waits for WM_PAINT, or nullptr.
+HWND window_needing_paint();
+
+}  // namespace velmora::ui
