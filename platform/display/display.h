@@ -1,12 +1,13 @@
 // The one narrow interface between the window manager and a screen.
 // Two back ends implement it: headless (memory, virtual clock, scripted
-// input) and sdl (real windows on X11).
+// input, virtual monitors) and x11 (real windows through XCB).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/surface.h"
@@ -20,11 +21,45 @@ struct ScreenRect {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const ScreenRect&) const = default;
 };
 
 struct Monitor {
     ScreenRect bounds;
     ScreenRect work_area;
+    bool operator==(const Monitor&) const = default;
+};
+
+// What a native window is for; it decides how a window manager treats it.
+enum class WindowKind {
+    Normal,  // a top-level application window
+    Dialog,  // transient for its owner: kept above it, not listed on its own
+    Popup,   // a menu: no window manager touches it (override-redirect)
+};
+
+struct WindowSpec {
+    ScreenRect rect;
+    WindowKind kind = WindowKind::Normal;
+    NativeWindow owner = 0;  // 0 for none
+    std::string utf8_title;
+};
+
+// One size of a window's icon, 0xAARRGGBB per pixel, rows top to bottom.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// The outcome of a display call that can fail: the caller decides what a
+// failure means for it (a window that could not be made, a grab refused).
+struct [[nodiscard]] Result {
+    bool ok = true;
+    std::string reason;  // one line, set when !ok
+
+    static Result success() { return {}; }
+    static Result failure(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return ok; }
 };
 
 enum class EventKind {
@@ -35,7 +70,8 @@ enum class EventKind {
     PointerMove,   // pointer at screen (x, y)
     CloseRequest,  // the user asked to close `window` (window manager's close, Alt+F4 seen by the back end)
     Exposed,       // `window` must be presented again (its picture was lost)
-    Quit,          // the session is ending (the display went away)
+    Quit,          // the session is ending (the display went away: see Display::fatal_error)
+    MonitorsChanged,  // the monitor layout changed; monitors() has the new one
 };
 
 enum class MouseButton { Left = 1, Middle = 2, Right = 3 };
@@ -50,7 +86,7 @@ struct Event {
     EventKind kind = EventKind::Quit;
     NativeWindow window = 0;
     unsigned key = 0;
-    char32_t text = 0;
+    char32_t text = 0;  // KeyDown: the character the key types (UTF-32), 0 if none
     bool repeat = false;
     MouseButton button = MouseButton::Left;
     int x = 0;  // screen coordinates
@@ -67,7 +103,20 @@ public:
     virtual std::vector<Monitor> monitors() const = 0;
 
     // A borderless native window at the given screen rectangle, hidden.
+    // Returns 0 if it cannot be made.
     virtual NativeWindow create_window(const ScreenRect& rect) = 0;
+    // The same with the window's kind, owner and title; nothing on failure,
+    // with the reason in `error`. A back end that knows no kinds makes a
+    // plain window.
+    virtual std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) {
+        const NativeWindow window = create_window(spec.rect);
+        if (window == 0) {
+            error = "the display could not make a window";
+            return std::nullopt;
+        }
+        if (!spec.utf8_title.empty()) set_title(window, spec.utf8_title);
+        return window;
+    }
     virtual void destroy_window(NativeWindow window) = 0;
     // Places and sizes the native window exactly (no window manager decides).
     virtual void set_geometry(NativeWindow window, const ScreenRect& rect) = 0;
@@ -86,10 +135,31 @@ public:
     // Where the pointer is and whether the left button is held, read afresh
     // (used by the move loop of a caption drag).
     virtual bool pointer_state(int& x, int& y, bool& left_down) = 0;
+
+    // The window's icon, in one or more sizes (the window manager picks one).
+    virtual void set_icon(NativeWindow /*window*/, const std::vector<IconImage>& /*sizes*/) {}
+    // Full-screen state on the monitor that holds the window. Under a window
+    // manager it is asked for; without one the back end reports that it did
+    // nothing, and the platform places the window itself.
+    virtual Result set_fullscreen(NativeWindow /*window*/, bool /*fullscreen*/) {
+        return Result::failure("this display has no full-screen state");
+    }
+    // Sends every pointer event to `window` until released (a move loop).
+    virtual Result grab_pointer(NativeWindow /*window*/) { return Result::success(); }
+    virtual void release_pointer() {}
+    // Gives `window` the keyboard focus of the screen.
+    virtual void take_focus(NativeWindow /*window*/) {}
+    // Whether a window manager runs: without one, the platform decides placement and focus alone.
+    virtual bool has_window_manager() const { return false; }
+    // Dots per inch that the user set for text (X resource Xft.dpi), if any.
+    virtual std::optional<double> text_dpi() const { return std::nullopt; }
+    // Why the display stopped working (the connection to the server was
+    // lost), or empty while it works. Set once a Quit event reported it.
+    virtual std::string fatal_error() const { return {}; }
 };
 
-// The display the binary uses: SDL on the current X11 display. On failure
-// returns nullptr and puts a one-line reason in `error`.
+// The display the binary uses: XCB on the X11 display named by DISPLAY. On
+// failure returns nullptr and puts a one-line reason in `error`.
 std::unique_ptr<Display> open_default_display(std::string& error);
 
 }  // namespace velmora::display

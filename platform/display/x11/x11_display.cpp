@@ -1,0 +1,379 @@
+#include "display/x11/x11_display.h"
+
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcb_xrm.h>
+#define explicit explicit_  // xkb.h names a struct member after a C++ keyword
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/x11/x11_monitors.h"
+
+namespace velmora::display {
+
+std::unique_ptr<Display> open_default_display(std::string& error) { return x11::X11Display::open({}, error); }
+
+}  // namespace velmora::display
+
+namespace velmora::display::x11 {
+
+namespace {
+
+xcb_intern_atom_cookie_t intern(xcb_connection_t* c, const char* name) {
+    return xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t atom_reply(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Xft.dpi from the resource database the desktop put on the root window.
+std::optional<double> dpi_from_resources(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    std::optional<double> dpi;
+    if (reply != nullptr && xcb_get_property_value_length(reply) > 0) {
+        const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                               static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        if (xcb_xrm_database_t* database = xcb_xrm_database_from_string(text.c_str())) {
+            char* value = nullptr;
+            if (xcb_xrm_resource_get_string(database, "Xft.dpi", nullptr, &value) == 0 && value != nullptr) {
+                const double parsed = std::strtod(value, nullptr);
+                if (parsed >= 24.0 && parsed <= 960.0) dpi = parsed;
+            }
+            std::free(value);
+            xcb_xrm_database_free(database);
+        }
+    }
+    std::free(reply);
+    return dpi;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Display> X11Display::open(const OpenOptions& options, std::string& error) {
+    auto connection = Connection::open(options.display_name, options.retry, error);
+    if (!connection) return nullptr;
+    std::unique_ptr<X11Display> display(new X11Display(std::move(connection)));
+    if (!display->start(options, error)) {
+        error = "cannot use display " + display->connection_->name() + ": " + error;
+        return nullptr;
+    }
+    return display;
+}
+
+X11Display::X11Display(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+// Every request that needs an answer is sent before the first answer is
+// awaited: the extensions and atoms in one round, then what depends on them
+// (RandR monitors, XKB, the window manager's presence) in the next.
+bool X11Display::start(const OpenOptions& options, std::string& error) {
+    xcb_connection_t* c = connection_->get();
+    const xcb_screen_t* screen = connection_->screen();
+    if (screen == nullptr) {
+        error = "the server has no screen " + std::to_string(connection_->screen_number());
+        return false;
+    }
+    const auto chosen = choose_pixel_format(xcb_get_setup(c), screen, error);
+    if (!chosen) return false;
+    format_ = *chosen;
+
+    xcb_prefetch_extension_data(c, &xcb_shm_id);
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    xcb_prefetch_extension_data(c, &xcb_xkb_id);
+    xcb_prefetch_maximum_request_length(c);
+    xcb_intern_atom_cookie_t* ewmh_cookies = xcb_ewmh_init_atoms(c, &ewmh_);
+    const auto delete_cookie = intern(c, "WM_DELETE_WINDOW");
+    const auto motif_cookie = intern(c, "_MOTIF_WM_HINTS");
+    const auto resources_cookie =
+        xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+    ewmh_ready_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmh_cookies, nullptr) != 0;
+    wm_delete_window_ = atom_reply(c, delete_cookie);
+    motif_wm_hints_ = atom_reply(c, motif_cookie);
+    if (xkb == nullptr || !xkb->present) {
+        error = "the X server has no keyboard extension (XKB)";
+        return false;
+    }
+
+    // The second round.
+    xcb_shm_query_version_cookie_t shm_version{};
+    const bool shm_present = options.allow_shared_memory && shm != nullptr && shm->present;
+    if (shm_present) shm_version = xcb_shm_query_version(c);
+    xcb_randr_query_version_cookie_t randr_version{};
+    xcb_randr_get_monitors_cookie_t monitors_cookie{};
+    const bool randr_present = randr != nullptr && randr->present;
+    if (randr_present) {
+        randr_version = xcb_randr_query_version(c, 1, 5);
+        monitors_cookie = request_monitors(c, screen->root);
+        xcb_randr_select_input(c, screen->root,
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    }
+    const auto xkb_use = xcb_xkb_use_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION);
+    const auto device = xcb_xkb_get_device_info(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 0, 0, 0, 0);
+    // Held keys repeat as presses alone, not as release-and-press pairs.
+    const auto repeat = xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
+    xcb_discard_reply(c, repeat.sequence);
+    constexpr std::uint16_t kXkbEvents =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr std::uint16_t kMapParts =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+        XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+        XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, kXkbEvents, kMapParts, kMapParts, nullptr);
+    const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &root_events);
+    xcb_get_property_cookie_t wm_check{};
+    if (ewmh_ready_) wm_check = xcb_ewmh_get_supporting_wm_check(&ewmh_, screen->root);
+
+    text_dpi_ = dpi_from_resources(c, resources_cookie);
+    if (shm_present) {
+        xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, shm_version, nullptr);
+        // Segments are passed as file descriptors, which needs MIT-SHM 1.2.
+        if (version != nullptr && (version->major_version > 1 || version->minor_version >= 2)) {
+            transport_ = Transport::SharedMemory;
+            extensions_.shm_first_event = shm->first_event;
+            extensions_.shm_first_error = shm->first_error;
+            extensions_.shm_major = shm->major_opcode;
+        }
+        std::free(version);
+    }
+    if (randr_present) {
+        xcb_randr_query_version_reply_t* version = xcb_randr_query_version_reply(c, randr_version, nullptr);
+        extensions_.randr_monitors = version != nullptr && (version->major_version > 1 || version->minor_version >= 5);
+        extensions_.randr_first_event = randr->first_event;
+        std::free(version);
+    }
+    monitors_ = read_monitors(c, monitors_cookie, screen, extensions_.randr_monitors);
+
+    xcb_xkb_use_extension_reply_t* used = xcb_xkb_use_extension_reply(c, xkb_use, nullptr);
+    const bool xkb_supported = used != nullptr && used->supported;
+    std::free(used);
+    xcb_xkb_get_device_info_reply_t* info = xcb_xkb_get_device_info_reply(c, device, nullptr);
+    const std::int32_t device_id = info != nullptr ? info->deviceID : -1;
+    std::free(info);
+    if (ewmh_ready_) {
+        xcb_window_t check = 0;
+        window_manager_ = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, wm_check, &check, nullptr) != 0 && check != 0;
+    }
+    if (!xkb_supported || device_id < 0) {
+        error = "the X server's keyboard extension does not answer";
+        return false;
+    }
+    keyboard_ = Keyboard::create(c, device_id, error);
+    if (!keyboard_) return false;
+    keyboard_->set_first_event(xkb->first_event);
+
+    if (format_.needs_colormap) {
+        colormap_ = xcb_generate_id(c);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap_, screen->root, format_.visual);
+    }
+    if (connection_->broken()) {
+        error = connection_->broken_reason();
+        return false;
+    }
+    return true;
+}
+
+X11Display::~X11Display() {
+    xcb_connection_t* c = connection_->get();
+    for (auto& [id, record] : windows_) {
+        record.image.reset();
+        xcb_destroy_window(c, id);
+    }
+    windows_.clear();
+    for (xcb_generic_event_t* event : held_events_) std::free(event);
+    if (gc_ != 0) xcb_free_gc(c, gc_);
+    if (colormap_ != 0) xcb_free_colormap(c, colormap_);
+    if (ewmh_ready_) xcb_ewmh_connection_wipe(&ewmh_);
+    xcb_flush(c);
+}
+
+X11Display::WindowRecord* X11Display::find(NativeWindow window) {
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+NativeWindow X11Display::create_window(const ScreenRect& rect) {
+    std::string ignored;
+    return make_window(WindowSpec{rect}, ignored).value_or(0);
+}
+
+std::optional<NativeWindow> X11Display::make_window(const WindowSpec& spec, std::string& error) {
+    xcb_connection_t* c = connection_->get();
+    const xcb_screen_t* screen = connection_->screen();
+    if (connection_->broken()) {
+        error = connection_->broken_reason();
+        return std::nullopt;
+    }
+    const xcb_window_t id = xcb_generate_id(c);
+    // No background: the server leaves the window alone and the picture fills it.
+    std::uint32_t values[5];
+    std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL;
+    int n = 0;
+    values[n++] = XCB_BACK_PIXMAP_NONE;
+    values[n++] = 0;
+    if (spec.kind == WindowKind::Popup) {
+        mask |= XCB_CW_OVERRIDE_REDIRECT;
+        values[n++] = 1;
+    }
+    mask |= XCB_CW_EVENT_MASK;
+    values[n++] = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                  XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (colormap_ != 0) {
+        mask |= XCB_CW_COLORMAP;
+        values[n++] = colormap_;
+    }
+    const ScreenRect& r = spec.rect;
+    const auto cookie = xcb_create_window_checked(
+        c, format_.depth, id, screen->root, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+        static_cast<std::uint16_t>(std::max(r.width, 1)), static_cast<std::uint16_t>(std::max(r.height, 1)), 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, format_.visual, mask, values);
+    // Properties go out with the creation, and one answer confirms them all.
+    set_window_properties(id, spec);
+    if (xcb_generic_error_t* failure = xcb_request_check(c, cookie)) {
+        error = "the X server refused to create a window (error " + std::to_string(failure->error_code) + ")";
+        std::free(failure);
+        return std::nullopt;
+    }
+    if (gc_ == 0) {
+        gc_ = xcb_generate_id(c);
+        const std::uint32_t no_exposures = 0;
+        xcb_create_gc(c, gc_, id, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+    }
+    WindowRecord record;
+    record.rect = r;
+    record.kind = spec.kind;
+    record.image = std::make_unique<WindowImage>(c, format_, transport_);
+    windows_.emplace(id, std::move(record));
+    return id;
+}
+
+void X11Display::destroy_window(NativeWindow window) {
+    WindowRecord* record = find(window);
+    if (record == nullptr) return;
+    const bool was_shown = record->mapped;
+    record->image.reset();
+    xcb_destroy_window(connection_->get(), window);
+    windows_.erase(window);
+    std::erase(shown_, window);
+    if (was_shown) focus_latest_shown();
+    xcb_flush(connection_->get());
+}
+
+void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
+    WindowRecord* record = find(window);
+    if (record == nullptr) return;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y),
+                                    static_cast<std::uint32_t>(std::max(rect.width, 1)),
+                                    static_cast<std::uint32_t>(std::max(rect.height, 1))};
+    xcb_configure_window(connection_->get(), window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    record->rect = rect;
+}
+
+void X11Display::set_visible(NativeWindow window, bool visible) {
+    WindowRecord* record = find(window);
+    if (record == nullptr || record->mapped == visible) return;
+    xcb_connection_t* c = connection_->get();
+    record->mapped = visible;
+    std::erase(shown_, window);
+    if (visible) {
+        xcb_map_window(c, window);
+        // Mapping can move a window under a window manager; it goes where the platform said.
+        const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above);
+        shown_.push_back(window);
+        if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);
+    } else {
+        xcb_unmap_window(c, window);
+        focus_latest_shown();
+    }
+    xcb_flush(c);
+}
+
+// Without a window manager nobody passes the keyboard on when the focused
+// window goes: hand it to the window shown most recently, as the platform's
+// own activation does.
+void X11Display::focus_latest_shown() {
+    if (window_manager_) return;
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        if (WindowRecord* record = find(*it); record != nullptr && record->kind != WindowKind::Popup) {
+            take_focus(*it);
+            return;
+        }
+    }
+}
+
+void X11Display::take_focus(NativeWindow window) {
+    WindowRecord* record = find(window);
+    if (record == nullptr || !record->mapped) return;
+    // When the window goes the focus follows the pointer, so other programs still get keys.
+    xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+}
+
+void X11Display::present(NativeWindow window, const gdi::Surface& surface) {
+    WindowRecord* record = find(window);
+    if (record == nullptr || connection_->broken()) return;
+    const bool consistent = surface.pixels.size() >= static_cast<std::size_t>(std::max(surface.width, 0)) *
+                                                         static_cast<std::size_t>(std::max(surface.height, 0));
+    if (!consistent) return;
+    wait_until_read(*record);
+    record = find(window);
+    if (record == nullptr) return;
+    record->image->present(window, gc_, surface, record->rect.width, record->rect.height);
+    xcb_flush(connection_->get());
+}
+
+std::uint64_t X11Display::now_ms() const {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clock_start_).count());
+}
+
+bool X11Display::pointer_state(int& x, int& y, bool& left_down) {
+    xcb_connection_t* c = connection_->get();
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->screen()->root), nullptr);
+    if (reply == nullptr) return false;
+    x = reply->root_x;
+    y = reply->root_y;
+    left_down = (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+    std::free(reply);
+    return true;
+}
+
+Result X11Display::grab_pointer(NativeWindow window) {
+    if (find(window) == nullptr) return Result::failure("no such window");
+    xcb_connection_t* c = connection_->get();
+    const auto cookie = xcb_grab_pointer(
+        c, 0, window,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, cookie, nullptr);
+    const int status = reply != nullptr ? reply->status : -1;
+    std::free(reply);
+    if (status == XCB_GRAB_STATUS_SUCCESS) return Result::success();
+    return Result::failure(status == XCB_GRAB_STATUS_ALREADY_GRABBED ? "another client holds the pointer"
+                                                                     : "the pointer cannot be grabbed now");
+}
+
+void X11Display::release_pointer() {
+    xcb_ungrab_pointer(connection_->get(), XCB_CURRENT_TIME);
+    xcb_flush(connection_->get());
+}
+
+}  // namespace velmora::display::x11

@@ -1,0 +1,126 @@
+// Real windows on an X server through XCB: one connection, borderless
+// windows that the platform places itself, pictures put pixel for pixel.
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "display/display.h"
+#include "display/x11/x11_connection.h"
+#include "display/x11/x11_keyboard.h"
+#include "display/x11/x11_pixel_format.h"
+#include "display/x11/x11_window_image.h"
+
+namespace velmora::display::x11 {
+
+// How the display was asked to open; tests change what the defaults decide.
+struct OpenOptions {
+    const char* display_name = nullptr;  // nullptr: $DISPLAY
+    RetryPolicy retry;
+    bool allow_shared_memory = true;
+};
+
+class X11Display final : public Display {
+public:
+    static std::unique_ptr<X11Display> open(const OpenOptions& options, std::string& error);
+    ~X11Display() override;
+    X11Display(const X11Display&) = delete;
+    X11Display& operator=(const X11Display&) = delete;
+
+    std::vector<Monitor> monitors() const override { return monitors_; }
+    NativeWindow create_window(const ScreenRect& rect) override;
+    std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) override;
+    void destroy_window(NativeWindow window) override;
+    void set_geometry(NativeWindow window, const ScreenRect& rect) override;
+    void set_visible(NativeWindow window, bool visible) override;
+    void set_title(NativeWindow window, const std::string& utf8_title) override;
+    void present(NativeWindow window, const gdi::Surface& surface) override;
+    std::optional<Event> next_event(int timeout_ms) override;
+    std::uint64_t now_ms() const override;
+    bool pointer_state(int& x, int& y, bool& left_down) override;
+    void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
+    Result set_fullscreen(NativeWindow window, bool fullscreen) override;
+    Result grab_pointer(NativeWindow window) override;
+    void release_pointer() override;
+    void take_focus(NativeWindow window) override;
+    bool has_window_manager() const override { return window_manager_; }
+    std::optional<double> text_dpi() const override { return text_dpi_; }
+    std::string fatal_error() const override { return fatal_error_; }
+
+    // What the display found on the server, for tests and benchmarks.
+    const PixelFormat& pixel_format() const { return format_; }
+    Transport transport() const { return transport_; }
+    xcb_connection_t* connection() const { return connection_->get(); }
+
+private:
+    struct WindowRecord {
+        ScreenRect rect;
+        WindowKind kind = WindowKind::Normal;
+        bool mapped = false;
+        bool fullscreen = false;
+        std::unique_ptr<WindowImage> image;
+    };
+    struct Extensions {
+        std::uint8_t shm_first_event = 0;
+        std::uint8_t shm_first_error = 0;
+        std::uint8_t shm_major = 0;
+        std::uint8_t randr_first_event = 0;
+        bool randr_monitors = false;
+    };
+
+    explicit X11Display(std::unique_ptr<Connection> connection);
+    bool start(const OpenOptions& options, std::string& error);
+
+    WindowRecord* find(NativeWindow window);
+    void set_window_properties(xcb_window_t window, const WindowSpec& spec);
+    void write_title(xcb_window_t window, const std::string& utf8_title);
+    void focus_latest_shown();
+    void wait_until_read(WindowRecord& record);
+    void refresh_window_manager();
+
+    // Events: reading, translating, and the ones the display settles itself.
+    std::optional<Event> translate(const xcb_generic_event_t* event);
+    std::optional<Event> translate_client_message(const xcb_client_message_event_t* message);
+    void handle_error(const xcb_generic_error_t* error);
+    bool refresh_monitors();
+    std::uint64_t local_time(xcb_timestamp_t server_time);
+    xcb_generic_event_t* next_raw_event();
+
+    std::unique_ptr<Connection> connection_;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmh_ready_ = false;
+    xcb_atom_t wm_delete_window_ = XCB_ATOM_NONE;
+    xcb_atom_t motif_wm_hints_ = XCB_ATOM_NONE;
+    PixelFormat format_;
+    xcb_colormap_t colormap_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    Transport transport_ = Transport::PutImage;
+    Extensions extensions_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::vector<Monitor> monitors_;
+    bool window_manager_ = false;
+    std::optional<double> text_dpi_;
+    std::string fatal_error_;
+    bool quit_reported_ = false;
+
+    std::unordered_map<NativeWindow, WindowRecord> windows_;
+    std::vector<NativeWindow> shown_;  // mapped windows, the most recently shown last
+    std::set<xcb_keycode_t> keys_down_;
+    std::deque<xcb_generic_event_t*> held_events_;  // read while waiting for a put to complete
+
+    std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
+    bool time_anchored_ = false;
+    xcb_timestamp_t anchor_server_ = 0;
+    std::uint64_t anchor_local_ = 0;
+};
+
+}  // namespace velmora::display::x11

@@ -1,0 +1,249 @@
+// Input half of the X11 display: reading the connection, turning X events
+// into the platform's, and settling itself what needs no platform (exposures,
+// pings, keyboard and monitor changes, shared-memory completions).
+#include <poll.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "display/x11/x11_display.h"
+#include "display/x11/x11_monitors.h"
+
+namespace velmora::display::x11 {
+
+namespace {
+
+struct FreeEvent {
+    void operator()(xcb_generic_event_t* event) const { std::free(event); }
+};
+using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
+
+std::optional<MouseButton> button_of(xcb_button_t detail) {
+    switch (detail) {
+    case 1: return MouseButton::Left;
+    case 2: return MouseButton::Middle;
+    case 3: return MouseButton::Right;
+    default: return std::nullopt;  // wheel steps and extra buttons
+    }
+}
+
+Modifiers modifiers_of(std::uint16_t state) {
+    Modifiers m;
+    m.shift = (state & XCB_MOD_MASK_SHIFT) != 0;
+    m.ctrl = (state & XCB_MOD_MASK_CONTROL) != 0;
+    m.alt = (state & XCB_MOD_MASK_1) != 0;
+    return m;
+}
+
+}  // namespace
+
+// Events carry the server's 32-bit millisecond time; intervals between them
+// are kept exactly (double-clicks are judged by them) on the display's clock.
+std::uint64_t X11Display::local_time(xcb_timestamp_t server_time) {
+    if (!time_anchored_) {
+        time_anchored_ = true;
+        anchor_server_ = server_time;
+        anchor_local_ = now_ms();
+    }
+    const auto delta = static_cast<std::int32_t>(server_time - anchor_server_);
+    anchor_server_ = server_time;
+    anchor_local_ = delta < 0 && static_cast<std::uint64_t>(-delta) > anchor_local_ ? 0 : anchor_local_ + delta;
+    return anchor_local_;
+}
+
+xcb_generic_event_t* X11Display::next_raw_event() {
+    if (!held_events_.empty()) {
+        xcb_generic_event_t* event = held_events_.front();
+        held_events_.pop_front();
+        return event;
+    }
+    return xcb_poll_for_event(connection_->get());
+}
+
+std::optional<Event> X11Display::next_event(int timeout_ms) {
+    xcb_connection_t* c = connection_->get();
+    const std::uint64_t deadline = now_ms() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+    for (;;) {
+        while (EventPtr event{next_raw_event()}) {
+            if (auto translated = translate(event.get())) return translated;
+        }
+        if (connection_->broken()) {
+            if (fatal_error_.empty()) fatal_error_ = connection_->broken_reason();
+            return Event{EventKind::Quit};
+        }
+        const std::uint64_t now = now_ms();
+        if (timeout_ms == 0 || (timeout_ms > 0 && now >= deadline)) return std::nullopt;
+        xcb_flush(c);
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, timeout_ms < 0 ? -1 : static_cast<int>(deadline - now));
+    }
+}
+
+// The server reads a shared segment after the put request; the picture may
+// be written again only once it says it has.
+void X11Display::wait_until_read(WindowRecord& record) {
+    xcb_connection_t* c = connection_->get();
+    const xcb_shm_seg_t segment = record.image->segment();
+    while (record.image->busy()) {
+        xcb_generic_event_t* event = xcb_wait_for_event(c);
+        if (event == nullptr) {
+            record.image->completed();  // the connection is gone; nothing reads the segment any more
+            return;
+        }
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION &&
+            reinterpret_cast<xcb_shm_completion_event_t*>(event)->shmseg == segment) {
+            record.image->completed();
+            std::free(event);
+        } else if (type == 0) {
+            handle_error(reinterpret_cast<xcb_generic_error_t*>(event));  // may end shared memory, and the wait
+            std::free(event);
+        } else {
+            held_events_.push_back(event);
+        }
+    }
+}
+
+void X11Display::handle_error(const xcb_generic_error_t* error) {
+    // X errors never end the program. A failed shared-memory request means
+    // the server cannot read our segments (a remote or restricted server):
+    // every picture goes by PutImage from now on, and is put again.
+    if (transport_ != Transport::SharedMemory || error->major_code != extensions_.shm_major) return;
+    transport_ = Transport::PutImage;
+    for (auto& [id, record] : windows_) {
+        record.image->fall_back_to_put_image();
+        if (record.mapped) record.image->repair(id, gc_, 0, 0, record.rect.width, record.rect.height);
+    }
+    xcb_flush(connection_->get());
+}
+
+bool X11Display::refresh_monitors() {
+    xcb_connection_t* c = connection_->get();
+    const auto cookie = extensions_.randr_monitors ? request_monitors(c, connection_->screen()->root)
+                                                   : xcb_randr_get_monitors_cookie_t{};
+    auto fresh = read_monitors(c, cookie, connection_->screen(), extensions_.randr_monitors);
+    if (fresh == monitors_) return false;
+    monitors_ = std::move(fresh);
+    return true;
+}
+
+std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
+    const std::uint8_t type = raw->response_type & 0x7F;
+    if (type == 0) {
+        handle_error(reinterpret_cast<const xcb_generic_error_t*>(raw));
+        return std::nullopt;
+    }
+    if (type == keyboard_->first_event()) {
+        keyboard_->handle_xkb_event(raw);
+        return std::nullopt;
+    }
+    if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION) {
+        const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(raw);
+        for (auto& [id, record] : windows_)
+            if (record.image->segment() == done->shmseg) record.image->completed();
+        return std::nullopt;
+    }
+    if (extensions_.randr_first_event != 0 && (type == extensions_.randr_first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                               type == extensions_.randr_first_event + XCB_RANDR_NOTIFY)) {
+        if (!refresh_monitors()) return std::nullopt;
+        return Event{EventKind::MonitorsChanged};
+    }
+    Event event;
+    switch (type) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(raw);
+        if (find(key->event) == nullptr) return std::nullopt;
+        const bool down = type == XCB_KEY_PRESS;
+        const Keyboard::Key translated = keyboard_->translate(key->detail);
+        if (translated.virtual_key == 0 && translated.text == 0) return std::nullopt;
+        event.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+        event.window = key->event;
+        event.key = translated.virtual_key;
+        event.text = down ? translated.text : 0;
+        event.modifiers = modifiers_of(key->state);
+        event.repeat = down && !keys_down_.insert(key->detail).second;
+        if (!down) keys_down_.erase(key->detail);
+        event.time_ms = local_time(key->time);
+        return event;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(raw);
+        const auto which = button_of(button->detail);
+        if (!which || find(button->event) == nullptr) return std::nullopt;
+        event.kind = type == XCB_BUTTON_PRESS ? EventKind::ButtonDown : EventKind::ButtonUp;
+        // Without a window manager a click focuses the window it lands on, as the platform does.
+        if (event.kind == EventKind::ButtonDown && !window_manager_ && find(button->event)->kind != WindowKind::Popup)
+            xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, button->event, button->time);
+        event.window = button->event;
+        event.button = *which;
+        event.x = button->root_x;
+        event.y = button->root_y;
+        event.modifiers = modifiers_of(button->state);
+        event.time_ms = local_time(button->time);
+        return event;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(raw);
+        if (find(motion->event) == nullptr) return std::nullopt;
+        event.kind = EventKind::PointerMove;
+        event.window = motion->event;
+        event.x = motion->root_x;
+        event.y = motion->root_y;
+        event.modifiers = modifiers_of(motion->state);
+        event.time_ms = local_time(motion->time);
+        return event;
+    }
+    case XCB_EXPOSE: {
+        // The kept picture repairs the window; only a window with no picture
+        // yet needs the platform.
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(raw);
+        WindowRecord* record = find(expose->window);
+        if (record == nullptr) return std::nullopt;
+        if (record->image->has_picture()) {
+            wait_until_read(*record);
+            if ((record = find(expose->window)) == nullptr) return std::nullopt;
+            record->image->repair(expose->window, gc_, expose->x, expose->y, expose->width, expose->height);
+            return std::nullopt;
+        }
+        if (expose->count != 0) return std::nullopt;
+        event.kind = EventKind::Exposed;
+        event.window = expose->window;
+        return event;
+    }
+    case XCB_CLIENT_MESSAGE:
+        return translate_client_message(reinterpret_cast<const xcb_client_message_event_t*>(raw));
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
+        if (ewmh_ready_ && property->window == connection_->screen()->root &&
+            property->atom == ewmh_._NET_SUPPORTING_WM_CHECK)
+            refresh_window_manager();
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Event> X11Display::translate_client_message(const xcb_client_message_event_t* message) {
+    if (!ewmh_ready_ || message->type != ewmh_.WM_PROTOCOLS || message->format != 32) return std::nullopt;
+    const xcb_atom_t protocol = message->data.data32[0];
+    if (protocol == ewmh_._NET_WM_PING) {
+        // Answered at once: a window manager that hears nothing offers to kill us.
+        xcb_client_message_event_t pong = *message;
+        pong.window = connection_->screen()->root;
+        xcb_send_event(connection_->get(), 0, pong.window,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&pong));
+        xcb_flush(connection_->get());
+        return std::nullopt;
+    }
+    if (protocol != wm_delete_window_ || find(message->window) == nullptr) return std::nullopt;
+    Event event{EventKind::CloseRequest};
+    event.window = message->window;
+    return event;
+}
+
+}  // namespace velmora::display::x11

@@ -1,0 +1,137 @@
+// What window managers and X tools read from a window: who made it, what it
+// is called, what it is for, which protocols it speaks, its icon and state.
+#include <unistd.h>
+#include <xcb/xcb_icccm.h>
+
+#include <climits>
+#include <cstring>
+
+#include "display/x11/x11_display.h"
+
+namespace velmora::display::x11 {
+
+namespace {
+
+constexpr char kClass[] = "velmora\0velmora";  // WM_CLASS: instance and class, each ended by a zero
+
+// WM_NAME is Latin-1 text: characters outside it become '?'.
+std::string latin1_from_utf8(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        unsigned code = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0) length = 4, code = lead & 0x07;
+        else if (lead >= 0xE0) length = 3, code = lead & 0x0F;
+        else if (lead >= 0xC0) length = 2, code = lead & 0x1F;
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out += code <= 0xFF && !(lead >= 0x80 && lead < 0xC0) ? static_cast<char>(code) : '?';
+        i += length;
+    }
+    return out;
+}
+
+// The Motif hints that ask for no decorations: the platform draws its own
+// non-client area.
+struct MotifHints {
+    std::uint32_t flags = 2;  // decorations are given
+    std::uint32_t functions = 0;
+    std::uint32_t decorations = 0;
+    std::int32_t input_mode = 0;
+    std::uint32_t status = 0;
+};
+
+}  // namespace
+
+void X11Display::set_window_properties(xcb_window_t window, const WindowSpec& spec) {
+    xcb_connection_t* c = connection_->get();
+    xcb_icccm_set_wm_class(c, window, sizeof kClass - 1, kClass);
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        xcb_icccm_set_wm_client_machine(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::strlen(host)),
+                                        host);
+    write_title(window, spec.utf8_title);
+
+    // Placement and size are the platform's, as a user's explicit choice.
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, spec.rect.x, spec.rect.y);
+    xcb_icccm_size_hints_set_size(&size, 1, spec.rect.width, spec.rect.height);
+    xcb_icccm_set_wm_normal_hints(c, window, &size);
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_set_wm_hints(c, window, &hints);
+    if (spec.owner != 0) xcb_icccm_set_wm_transient_for(c, window, spec.owner);
+
+    const MotifHints motif;
+    if (motif_wm_hints_ != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif_wm_hints_, motif_wm_hints_, 32, 5, &motif);
+    if (!ewmh_ready_) return;
+    xcb_atom_t protocols[] = {wm_delete_window_, ewmh_._NET_WM_PING};
+    xcb_icccm_set_wm_protocols(c, window, ewmh_.WM_PROTOCOLS, 2, protocols);
+    xcb_ewmh_set_wm_pid(&ewmh_, window, static_cast<std::uint32_t>(getpid()));
+    xcb_atom_t type = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+    if (spec.kind == WindowKind::Dialog) type = ewmh_._NET_WM_WINDOW_TYPE_DIALOG;
+    if (spec.kind == WindowKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
+    xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
+}
+
+void X11Display::write_title(xcb_window_t window, const std::string& utf8_title) {
+    xcb_connection_t* c = connection_->get();
+    const std::string latin1 = latin1_from_utf8(utf8_title);
+    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()), latin1.data());
+    if (ewmh_ready_)
+        xcb_ewmh_set_wm_name(&ewmh_, window, static_cast<std::uint32_t>(utf8_title.size()), utf8_title.data());
+}
+
+void X11Display::set_title(NativeWindow window, const std::string& utf8_title) {
+    if (find(window) == nullptr) return;
+    write_title(window, utf8_title);
+    xcb_flush(connection_->get());
+}
+
+void X11Display::set_icon(NativeWindow window, const std::vector<IconImage>& sizes) {
+    if (find(window) == nullptr || !ewmh_ready_) return;
+    // _NET_WM_ICON: width, height and the ARGB pixels of each size in turn.
+    std::vector<std::uint32_t> data;
+    for (const IconImage& image : sizes) {
+        const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        if (image.width <= 0 || image.height <= 0 || image.argb.size() < count) continue;
+        data.push_back(static_cast<std::uint32_t>(image.width));
+        data.push_back(static_cast<std::uint32_t>(image.height));
+        data.insert(data.end(), image.argb.begin(), image.argb.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    if (data.empty()) return;
+    xcb_ewmh_set_wm_icon(&ewmh_, XCB_PROP_MODE_REPLACE, window, static_cast<std::uint32_t>(data.size()), data.data());
+    xcb_flush(connection_->get());
+}
+
+Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
+    WindowRecord* record = find(window);
+    if (record == nullptr) return Result::failure("no such window");
+    if (!window_manager_ || !ewmh_ready_)
+        return Result::failure("no window manager runs: the platform places the window itself");
+    record->fullscreen = fullscreen;
+    if (record->mapped) {
+        // A mapped window asks the window manager, which sets the property.
+        xcb_ewmh_request_change_wm_state(&ewmh_, connection_->screen_number(), window,
+                                         fullscreen ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                         ewmh_._NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    } else {
+        xcb_atom_t state = ewmh_._NET_WM_STATE_FULLSCREEN;
+        xcb_ewmh_set_wm_state(&ewmh_, window, fullscreen ? 1 : 0, &state);
+    }
+    xcb_flush(connection_->get());
+    return Result::success();
+}
+
+void X11Display::refresh_window_manager() {
+    if (!ewmh_ready_) return;
+    xcb_window_t check = 0;
+    const auto cookie = xcb_ewmh_get_supporting_wm_check(&ewmh_, connection_->screen()->root);
+    window_manager_ = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, cookie, &check, nullptr) != 0 && check != 0;
+}
+
+}  // namespace velmora::display::x11
