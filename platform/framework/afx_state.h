@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ThreadState {
     std::unordered_map<HWND, CWnd*> temporary;
     std::unordered_map<HMENU, CMenu*> temporary_menus;
     CWinApp* app = nullptr;
+    std::wstring command_line;  // the arguments after the program's name
 };
 
 ThreadState& state();

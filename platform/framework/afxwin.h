@@ -216,14 +216,15 @@ public:
     LPCWSTR m_pszHelpFilePath = nullptr;
     LPCWSTR m_pszExeName = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    LPWSTR m_lpCmdLine = nullptr;  // the arguments after the program's name
 
     virtual BOOL InitApplication();
     BOOL InitInstance() override;
     int ExitInstance() override;
     void SetRegistryKey(LPCWSTR lpszRegistryKey);
 
-    // The framework's help command: opens the program's help file for the
-    // current context when one accompanies the program.
+    // The framework's help command. The platform has no help system, so it
+    // does nothing.
     afx_msg void OnHelp();
 
     DECLARE_MESSAGE_MAP()

@@ -4,6 +4,7 @@
 #include "afx_state.h"
 
 namespace {
+// RunModalLoop's flag: show the dialog at the first idle moment if it is hidden.
 constexpr DWORD kShowOnIdle = 0x0001;
 }  // namespace
 
@@ -74,6 +75,12 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
     bool idle = true;
     bool show_on_idle = (dwFlags & kShowOnIdle) != 0 && !(GetStyle() & WS_VISIBLE);
     CWinApp* app = AfxGetApp();
+    // Messages are pumped through the application object; without one there
+    // is no modal run to be had.
+    if (!app) {
+        m_nModalResult = -1;
+        return -1;
+    }
     MSG peek{};
     for (;;) {
         // Idle: the first idle moment shows a dialog that is not yet visible.
@@ -112,8 +119,8 @@ void CDialog::EndDialog(int nResult) {
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     // Keyboard and mouse input for the dialog goes through the dialog manager.
-    bool input = (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x0109) ||
-                 (pMsg->message >= WM_MOUSEMOVE && pMsg->message <= 0x020E);
+    bool input = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                 (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
     if (!input || !m_hWnd) return FALSE;
     return IsDialogMessageW(m_hWnd, pMsg);
 }

@@ -86,11 +86,9 @@ void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
     m_pszProfileName = m_pszAppName;
 }
 
-void CWinApp::OnHelp() {
-    // No help file accompanies the program, so there is nothing to open.
-    std::error_code error;
-    if (!m_pszHelpFilePath || !std::filesystem::exists(std::wstring(m_pszHelpFilePath), error)) return;
-}
+// The platform has no help system and no help file accompanies the program:
+// the help command is taken and does nothing.
+void CWinApp::OnHelp() {}
 
 CWinApp* AFXAPI AfxGetApp() { return state().app; }
 CWnd* AFXAPI AfxGetMainWnd() { return state().app ? state().app->m_pMainWnd : nullptr; }
@@ -113,6 +111,7 @@ int AFXAPI AfxWinMain() {
     app->m_hInstance = GetModuleHandleW(nullptr);
     app->m_pMainWnd = nullptr;
     app->m_msgCur = MSG{};
+    app->m_lpCmdLine = state().command_line.data();
     // The application name defaults to the executable's name without its extension.
     auto exe = executable_path();
     if (!app->m_pszAppName) {

@@ -48,28 +48,43 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& d) { d.request_close(d.windows().begin()->first); }}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-// Tab moves the focus to the Exit button and back; Space presses the focused button.
+// The tab stops are Maximize, Exit and Border Color, in that order: Tab and
+// Shift+Tab move the focus along them, and Space presses the focused button.
 TEST(Keyboard, TabAndSpaceReachTheExitButton) {
     ProgramRun program;
-    HWND focus_after_tab = nullptr;
-    HWND focus_after_back_tab = nullptr;
+    std::vector<int> focus_ids;
+    auto note_focus = [&] { focus_ids.push_back(GetDlgCtrlID(GetFocus())); };
+    const display::Modifiers shift{true, false, false};
     program
-        .then([](auto& d) { d.key(VK_TAB); })
         .then([&](auto& d) {
-            focus_after_tab = GetFocus();
-            d.key(VK_TAB, display::Modifiers{true, false, false});
-        })
-        .then([&](auto& d) {
-            focus_after_back_tab = GetFocus();
+            note_focus();
             d.key(VK_TAB);
         })
-        .then([](auto& d) { d.key(VK_SPACE); });
+        .then([&](auto& d) {
+            note_focus();
+            d.key(VK_TAB);
+        })
+        .then([&](auto& d) {
+            note_focus();
+            d.key(VK_TAB);
+        })
+        .then([&](auto& d) {
+            note_focus();
+            d.key(VK_TAB, shift);
+        })
+        .then([&](auto& d) {
+            note_focus();
+            d.key(VK_TAB, shift);
+        })
+        .then([&](auto& d) {
+            note_focus();
+            d.key(VK_SPACE);
+        });
     program.run();
-    // The tab stops are Maximize, Exit and Border Color, in that order.
     EXPECT_TRUE(program.display.script_done());
     EXPECT_EQ(program.exit_code, 0);
-    EXPECT_NE(focus_after_tab, nullptr);
-    EXPECT_NE(focus_after_tab, focus_after_back_tab);
+    const std::vector<int> expected = {IDC_MAXIMIZE, IDOK, IDC_BORDER_COLOR, IDC_MAXIMIZE, IDC_BORDER_COLOR, IDOK};
+    EXPECT_EQ(focus_ids, expected);
 }
 
 TEST(MissingTemplate, EndsWithoutAWindowOrAMessage) {

@@ -54,8 +54,8 @@ struct ProgramRun {
         return *this;
     }
     // Runs the program to its end; the script must end it, not run out.
-    int run() {
-        exit_code = framework::run_program(display);
+    int run(const std::vector<std::string>& arguments = {}) {
+        exit_code = framework::run_program(display, arguments);
         ui::reset_module_resources();
         EXPECT_FALSE(display.script_ran_out()) << "the program outlived its script";
         return exit_code;

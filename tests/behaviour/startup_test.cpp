@@ -1,8 +1,10 @@
 // The program from start to end on the headless display: what it shows after
 // start-up in each language, its periodic refresh, and the ways it ends.
+#include <afxwin.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "program_harness.h"
 #include "resource.h"
@@ -88,18 +90,43 @@ TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
     for (const auto& text : readouts_when_presented) EXPECT_EQ(text, L"Size: X = 400, Y = 240");
 }
 
+// The program takes no arguments: whatever is on its command line, the window
+// and its captions are the same, in either language.
 TEST(Startup, ArgumentsAndLanguageDoNotChangeTheWindowGeometry) {
+    const std::vector<std::vector<std::string>> command_lines = {
+        {},
+        {"--help"},
+        {"-geometry", "10x10+5+5", "/maximize", "--lang=ja", "%s%n", ""},
+        {std::string(4096, 'x'), "\xff\xfe"},
+    };
     for (const char* lang : {"en_GB.UTF-8", "ja_JP.UTF-8"}) {
-        UiLanguage language(lang);
-        ProgramRun program;
-        RECT client{};
-        program.then([&](auto& d) {
-            GetClientRect(main_window(), &client);
-            press_escape(d);
-        });
-        program.run();
-        EXPECT_EQ(client.right, 400) << lang;
-        EXPECT_EQ(client.bottom, 240) << lang;
+        std::wstring plain_caption;
+        for (const auto& arguments : command_lines) {
+            UiLanguage language(lang);
+            ProgramRun program;
+            RECT window{};
+            RECT client{};
+            std::wstring caption;
+            std::wstring command_line;
+            program.then([&](auto& d) {
+                GetWindowRect(main_window(), &window);
+                GetClientRect(main_window(), &client);
+                caption = item_text(IDOK);
+                command_line = AfxGetApp()->m_lpCmdLine;
+                press_escape(d);
+            });
+            program.run(arguments);
+            std::string label = std::string(lang) + " with " + std::to_string(arguments.size()) + " arguments";
+            EXPECT_EQ(command_line.empty(), arguments.empty() || arguments == std::vector<std::string>{""}) << label;
+            EXPECT_EQ(window.left, 0) << label;
+            EXPECT_EQ(window.top, 0) << label;
+            EXPECT_EQ(client.right, 400) << label;
+            EXPECT_EQ(client.bottom, 240) << label;
+            EXPECT_EQ(program.exit_code, 0) << label;
+            if (arguments.empty()) plain_caption = caption;
+            EXPECT_FALSE(caption.empty()) << label;
+            EXPECT_EQ(caption, plain_caption) << label;
+        }
     }
 }
 
@@ -154,27 +181,40 @@ TEST(Refresh, InvalidatesExactlyTheNineControlsInOrder) {
     EXPECT_TRUE(after_other_timer.empty());
 }
 
-// The refresh repaints the controls but leaves the pattern of the dialog's own area alone.
+// The refresh repaints the controls but leaves the pattern of the dialog's own
+// area alone: neither the dialog nor any part of it is invalidated or painted.
 TEST(Refresh, LeavesTheDialogsOwnPixelsAlone) {
     ProgramRun program;
     std::vector<std::uint32_t> before;
     std::vector<std::uint32_t> after;
-    int repainted_controls = 0;
+    struct Traced {
+        ui::TraceEvent event;
+        HWND parent;
+    };
+    std::vector<Traced> traced;
+    HWND dlg = nullptr;
     program
         .then([&](auto& d) {
-            before = ui::top_level_surface(main_window())->pixels;
-            ui::set_trace([&](const ui::TraceEvent& e) {
-                if (e.kind == ui::TraceEvent::Kind::Invalidate) ++repainted_controls;
-            });
+            dlg = main_window();
+            before = ui::top_level_surface(dlg)->pixels;
+            ui::set_trace([&](const ui::TraceEvent& e) { traced.push_back({e, GetParent(e.window)}); });
             d.advance(5000);
         })
         .then([&](auto& d) {
             ui::set_trace(nullptr);
-            after = ui::top_level_surface(main_window())->pixels;
+            after = ui::top_level_surface(dlg)->pixels;
             press_escape(d);
         });
     program.run();
-    EXPECT_EQ(repainted_controls, 9);
+    std::set<HWND> invalidated;
+    for (const auto& [e, parent] : traced) {
+        if (e.kind == ui::TraceEvent::Kind::Present) continue;
+        EXPECT_NE(e.window, dlg) << "the dialog itself was invalidated or validated by the refresh";
+        if (e.kind != ui::TraceEvent::Kind::Invalidate) continue;
+        EXPECT_EQ(parent, dlg) << "something other than a control of the dialog was invalidated";
+        invalidated.insert(e.window);
+    }
+    EXPECT_EQ(invalidated.size(), 9u);
     // The controls drew what they drew before; the pattern around them is as it was.
     EXPECT_EQ(before, after);
 }

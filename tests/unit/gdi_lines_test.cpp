@@ -196,28 +196,36 @@ TEST(GdiLines, ClippedAtEveryEdgeWithOriginOffset) {
     }
 }
 
-// The test pattern's column pass: alternating pens, one line per column, the
-// last odd column just outside the surface clipped away.
+// One-pixel column lines, as the test pattern draws them: each line covers
+// exactly its own column from the first row to the last, and nothing else.
+// Every column gets a colour of its own, so a line that reached into a
+// neighbour, fell a row short or ran past the clip would show; the columns are
+// drawn evens first, then odds first, so a spill either way lands on a
+// column that was drawn before it.
 TEST(GdiLines, PatternColumnsCoverEveryPixelOnce) {
-    constexpr int kWidth = 7;
+    constexpr int kSurfaceWidth = 9;
+    constexpr int kClipWidth = 7;  // the last columns lie outside the clip
     constexpr int kHeight = 5;
-    TestCanvas canvas(kWidth, kHeight);
-    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ old = GetCurrentObject(canvas.dc, OBJ_PEN);
-    for (int x = 0; x < kWidth; x += 2) {
-        SelectObject(canvas.dc, white);
-        MoveToEx(canvas.dc, x, 0, nullptr);
-        LineTo(canvas.dc, x, kHeight);
-        SelectObject(canvas.dc, black);
-        MoveToEx(canvas.dc, x + 1, 0, nullptr);
-        LineTo(canvas.dc, x + 1, kHeight);
+    auto colour_of = [](int x) { return RGB(10 + x, 20 + 2 * x, 30 + 3 * x); };
+    for (int first_parity : {0, 1}) {
+        TestCanvas canvas(kSurfaceWidth, kHeight, PixelRect{0, 0, kClipWidth, kHeight}, 0, 0);
+        HGDIOBJ old = GetCurrentObject(canvas.dc, OBJ_PEN);
+        for (int parity : {first_parity, 1 - first_parity}) {
+            for (int x = parity; x < kSurfaceWidth; x += 2) {
+                HPEN pen = CreatePen(PS_SOLID, 1, colour_of(x));
+                SelectObject(canvas.dc, pen);
+                MoveToEx(canvas.dc, x, 0, nullptr);
+                LineTo(canvas.dc, x, kHeight);
+                SelectObject(canvas.dc, old);
+                EXPECT_TRUE(DeleteObject(pen));
+            }
+        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kSurfaceWidth; ++x) {
+                std::uint32_t expected = x < kClipWidth ? pixel_from_colorref(colour_of(x)) : kUntouched;
+                EXPECT_EQ(canvas.at(x, y), expected) << x << "," << y << " with parity " << first_parity << " first";
+            }
     }
-    SelectObject(canvas.dc, old);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) EXPECT_EQ(canvas.at(x, y), x % 2 == 0 ? 0xFFFFFFu : 0u) << x << "," << y;
-    EXPECT_TRUE(DeleteObject(black));
-    EXPECT_TRUE(DeleteObject(white));
 }
 
 }  // namespace

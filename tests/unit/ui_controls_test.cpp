@@ -8,8 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/headless/headless_display.h"
-#include "ui/ui.h"
+#include "ui_host_window.h"
 
 namespace {
 
@@ -44,24 +43,15 @@ LRESULT host_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 std::uint32_t pixel(COLORREF c) { return velmora::gdi::pixel_from_colorref(c); }
 
-class Controls : public ::testing::Test {
+class Controls : public velmora::testing::HostWindowTest {
 protected:
     void SetUp() override {
         g_log = &log_;
-        velmora::ui::start(display_);
         host_brush_ = CreateSolidBrush(kHostColor);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = host_proc;
-        wc.hbrBackground = host_brush_;
-        wc.lpszClassName = L"ControlsHost";
-        ASSERT_NE(RegisterClassExW(&wc), 0);
-        host_ = CreateWindowExW(0, L"ControlsHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight,
-                                nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(host_, nullptr);
+        StartHost({L"ControlsHost", host_proc, 0, host_brush_}, kHostWidth, kHostHeight);
     }
     void TearDown() override {
-        velmora::ui::stop();
+        HostWindowTest::TearDown();
         for (HBRUSH b : brushes_) DeleteObject(b);
         DeleteObject(host_brush_);
         g_log = nullptr;
@@ -81,14 +71,6 @@ protected:
     }
     void Paint() { UpdateWindow(host_); }
     std::uint32_t At(int x, int y) { return velmora::ui::top_level_surface(host_)->at(x, y); }
-
-    // Runs the message loop until every step of the script has run and its input has been handled.
-    void RunScript() {
-        display_.then([](HeadlessDisplay&) { PostQuitMessage(0); });
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        EXPECT_TRUE(display_.script_done());
-    }
 
     // Where in `r` (host client coordinates) pixels differ from `background`, or pass `is_ink`.
     struct Ink {
@@ -115,9 +97,7 @@ protected:
         return ink;
     }
 
-    HeadlessDisplay display_;
     HostLog log_;
-    HWND host_ = nullptr;
     HBRUSH host_brush_ = nullptr;
     std::vector<HBRUSH> brushes_;
 };

@@ -5,8 +5,7 @@
 
 #include <afxwin.h>
 
-#include "display/headless/headless_display.h"
-#include "ui/ui.h"
+#include "ui_host_window.h"
 
 namespace {
 
@@ -34,27 +33,17 @@ BEGIN_MESSAGE_MAP(ThrowingWnd, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
-
-class Dispatch : public ::testing::Test {
+class Dispatch : public velmora::testing::HostWindowTest {
 protected:
     void SetUp() override {
-        velmora::ui::start(display_);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = plain_proc;
-        wc.lpszClassName = L"DispatchHost";
-        ASSERT_NE(RegisterClassExW(&wc), 0);
-        HWND hwnd = CreateWindowExW(0, L"DispatchHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
-                                    nullptr, nullptr);
-        ASSERT_TRUE(wnd_.SubclassWindow(hwnd));
+        StartHost({L"DispatchHost", nullptr, 0, nullptr}, 100, 80);
+        ASSERT_TRUE(wnd_.SubclassWindow(host_));
     }
     void TearDown() override {
         wnd_.DestroyWindow();
-        velmora::ui::stop();
+        HostWindowTest::TearDown();
     }
 
-    HeadlessDisplay display_;
     ThrowingWnd wnd_;
 };
 

@@ -286,12 +286,58 @@ TEST_F(DeviceContext, DrawingCallsReachTheDeviceContext) {
     EXPECT_EQ(dc->SetPixel(7, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(dc->GetPixel(7, 0), RGB(1, 2, 3));
 
-    dc->SetTextColor(RGB(10, 20, 30));
-    dc->SetBkColor(RGB(40, 50, 60));
-    dc->SetBkMode(TRANSPARENT);
-    EXPECT_EQ(dc->GetTextColor(), RGB(10, 20, 30));
-    EXPECT_EQ(dc->GetBkColor(), RGB(40, 50, 60));
-    EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
+}
+
+// The wrapper's text colour, background colour and mode decide what its text
+// looks like: opaque text fills its cell with the background colour, and
+// transparent text leaves what was under it.
+TEST_F(DeviceContext, TextAttributesSetThroughTheWrapperShowInDrawnText) {
+    constexpr COLORREF kInk = RGB(200, 0, 0);
+    constexpr COLORREF kPaper = RGB(0, 0, 200);
+    velmora::gdi::Surface wide;
+    wide.resize(48, 20);
+    velmora::gdi::DcTarget target;
+    target.surface = &wide;
+    target.clip = velmora::gdi::PixelRect{0, 0, 48, 20};
+    HDC hdc = velmora::gdi::create_dc(target);
+    ASSERT_NE(hdc, nullptr);
+    CDC* dc = CDC::FromHandle(hdc);
+    EXPECT_EQ(dc->SetTextColor(kInk), RGB(0, 0, 0)) << "the previous text colour is answered";
+    EXPECT_EQ(dc->SetBkColor(kPaper), RGB(255, 255, 255)) << "the previous background colour is answered";
+    EXPECT_EQ(dc->GetTextColor(), kInk);
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        constexpr std::uint32_t kUnder = 0x123456;
+        velmora::gdi::flush_pending_drawing();
+        wide.pixels.assign(wide.pixels.size(), kUnder);
+        dc->SetBkMode(mode);
+        CRect cell(0, 0, 48, 20);
+        ASSERT_GT(dc->DrawText(L"MW", -1, &cell, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX), 0);
+        velmora::gdi::flush_pending_drawing();
+        // Glyphs are smoothed: ink is whatever is neither background nor what
+        // was under the text, and its strongest pixel is the text colour's.
+        int ink = 0, paper = 0, under = 0;
+        std::uint32_t strongest_red = 0;
+        for (std::uint32_t p : wide.pixels) {
+            if (p == velmora::gdi::pixel_from_colorref(kPaper)) {
+                ++paper;
+            } else if (p == kUnder) {
+                ++under;
+            } else {
+                ++ink;
+                strongest_red = std::max(strongest_red, (p >> 16) & 0xFF);
+            }
+        }
+        EXPECT_GT(ink, 0) << mode;
+        EXPECT_GE(strongest_red, 0xC0u) << "the text is not in the text colour";
+        if (mode == OPAQUE) {
+            EXPECT_GT(paper, 0) << "opaque text left its cell unfilled";
+        } else {
+            EXPECT_EQ(paper, 0) << "transparent text filled its cell";
+            EXPECT_GT(under, ink) << "transparent text hid what was under it";
+        }
+    }
+    AfxDeleteTempObjects();
+    velmora::gdi::delete_dc(hdc);
 }
 
 }  // namespace

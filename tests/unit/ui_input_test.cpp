@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "display/headless/headless_display.h"
-#include "ui/ui.h"
+#include "ui_host_window.h"
 
 namespace {
 
@@ -20,33 +19,17 @@ LRESULT recording_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-class Input : public ::testing::Test {
+class Input : public velmora::testing::HostWindowTest {
 protected:
     void SetUp() override {
         g_presses = &presses_;
-        velmora::ui::start(display_);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = recording_proc;
-        wc.lpszClassName = L"InputHost";
-        ASSERT_NE(RegisterClassExW(&wc), 0);
-        hwnd_ = CreateWindowExW(0, L"InputHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
-        ASSERT_NE(hwnd_, nullptr);
+        StartHost({L"InputHost", recording_proc, CS_DBLCLKS, nullptr}, 200, 100);
     }
     void TearDown() override {
-        velmora::ui::stop();
+        HostWindowTest::TearDown();
         g_presses = nullptr;
     }
-    // Serves the queue until the script has run out.
-    void run() {
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
-    }
 
-    HeadlessDisplay display_;
-    HWND hwnd_ = nullptr;
     std::vector<UINT> presses_;
 };
 
@@ -65,7 +48,7 @@ TEST_F(Input, SecondPressIsADoubleClickOnlyWhenCloseInTimeAndPlace) {
         display_.then([&](HeadlessDisplay& d) { d.click(50 + c.dx, 50); });
         // A pause long enough that the next case starts afresh.
         display_.then([](HeadlessDisplay& d) { d.advance(2000); });
-        run();
+        RunScript();
         std::vector<UINT> want{WM_LBUTTONDOWN, c.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN};
         EXPECT_EQ(presses_, want) << c.gap_ms << " ms, " << c.dx << " px";
     }
@@ -77,9 +60,9 @@ TEST_F(Input, CaptionDragFollowsThePointerUntilRelease) {
     display_.then([](HeadlessDisplay& d) { d.move_pointer(150, 90); });
     display_.then([](HeadlessDisplay& d) { d.release(150, 90); });
     display_.then([](HeadlessDisplay& d) { d.move_pointer(400, 400); });
-    run();
+    RunScript();
     RECT r{};
-    GetWindowRect(hwnd_, &r);
+    GetWindowRect(host_, &r);
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 40);
     EXPECT_EQ(r.right - r.left, 200);
@@ -99,15 +82,33 @@ void other_code(HWND, UINT, UINT_PTR, DWORD) { g_timer_calls += 100; }
 // of its own runs nothing.
 TEST_F(Input, TimerCallbackRunsOnlyForItsOwnTimer) {
     g_timer_calls = 0;
-    SetTimer(hwnd_, 5, 100, &count_timer);
+    SetTimer(host_, 5, 100, &count_timer);
     display_.then([](HeadlessDisplay& d) { d.advance(100); });
     display_.then([this](HeadlessDisplay&) {
-        KillTimer(hwnd_, 5);
-        PostMessageW(hwnd_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&other_code));
-        PostMessageW(hwnd_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&count_timer));
+        KillTimer(host_, 5);
+        PostMessageW(host_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&other_code));
+        PostMessageW(host_, WM_TIMER, 5, reinterpret_cast<LPARAM>(&count_timer));
     });
-    run();
+    RunScript();
     EXPECT_EQ(g_timer_calls, 1);
+}
+
+std::vector<UINT_PTR> g_timer_ids;
+void record_timer_id(HWND, UINT, UINT_PTR id, DWORD) { g_timer_ids.push_back(id); }
+
+// A window timer asked for with id 0 answers to the id SetTimer returned:
+// WM_TIMER carries it and KillTimer with it stops the timer.
+TEST_F(Input, TimerIdZeroIsTheIdSetTimerReturns) {
+    g_timer_ids.clear();
+    UINT_PTR id = SetTimer(host_, 0, 50, &record_timer_id);
+    ASSERT_NE(id, 0u);
+    display_.then([](HeadlessDisplay& d) { d.advance(50); });
+    display_.then([this, id](HeadlessDisplay& d) {
+        EXPECT_TRUE(KillTimer(host_, id));
+        d.advance(200);
+    });
+    RunScript();
+    EXPECT_EQ(g_timer_ids, std::vector<UINT_PTR>{id});
 }
 
 }  // namespace

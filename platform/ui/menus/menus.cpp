@@ -1,9 +1,9 @@
 // Menus: the per-window system menu and its items.
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/handle_slots.h"
 #include "ui/menus/menus.h"
 #include "ui/windows/window_manager.h"
 
@@ -21,17 +21,12 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-std::map<HMENU, std::unique_ptr<Menu>>& menus() {
-    static std::map<HMENU, std::unique_ptr<Menu>> table;
+HandleSlots<Menu, HMENU>& menus() {
+    static HandleSlots<Menu, HMENU> table;
     return table;
 }
 
-std::uintptr_t g_next_menu = 0x10000;
-
-Menu* find(HMENU menu) {
-    auto it = menus().find(menu);
-    return it == menus().end() ? nullptr : it->second.get();
-}
+Menu* find(HMENU menu) { return menus().find(menu); }
 
 HMENU make_system_menu() {
     auto menu = std::make_unique<Menu>();
@@ -39,14 +34,12 @@ HMENU make_system_menu() {
                    {MF_STRING, SC_SIZE, L"&Size"},         {MF_STRING, SC_MINIMIZE, L"Mi&nimize"},
                    {MF_STRING, SC_MAXIMIZE, L"Ma&ximize"}, {MF_SEPARATOR, 0, L""},
                    {MF_STRING, SC_CLOSE, L"&Close\tAlt+F4"}};
-    auto handle = reinterpret_cast<HMENU>(g_next_menu++);
-    menus()[handle] = std::move(menu);
-    return handle;
+    return menus().add(std::move(menu));
 }
 
 }  // namespace
 
-void destroy_menu(HMENU menu) { menus().erase(menu); }
+void destroy_menu(HMENU menu) { menus().remove(menu); }
 
 }  // namespace velmora::ui
 

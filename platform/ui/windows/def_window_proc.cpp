@@ -10,10 +10,17 @@ namespace velmora::ui {
 
 namespace {
 
-// A class brush below 32 names a system colour plus one.
+// A class brush of a small value names a system colour plus one.
+constexpr std::uintptr_t kLastSystemColourBrush = 31;
+// The bit of a key message's lParam that says Alt was held.
+constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
+constexpr SHORT kKeyDownBit = static_cast<SHORT>(0x8000);
+// System command ids carry the platform's own flags in their low four bits.
+constexpr WPARAM kSystemCommandMask = 0xFFF0;
+
 HBRUSH resolve_brush(HBRUSH brush) {
     auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value > 0 && value <= 31) return GetSysColorBrush(static_cast<int>(value - 1));
+    if (value > 0 && value <= kLastSystemColourBrush) return GetSysColorBrush(static_cast<int>(value - 1));
     return brush;
 }
 
@@ -43,12 +50,11 @@ LRESULT hit_test(HWND hwnd, LPARAM lp) {
     RECT outer = wm().screen_rect(*w);
     if (p.x < outer.left || p.x >= outer.right || p.y < outer.top || p.y >= outer.bottom) return HTNOWHERE;
     if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.top) return HTCAPTION;
-    constexpr LRESULT kBorder = 18;
-    return kBorder;
+    return HTBORDER;
 }
 
 LRESULT system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
-    switch (wp & 0xFFF0) {
+    switch (wp & kSystemCommandMask) {
     case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); return 0;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
@@ -101,8 +107,9 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND: return system_command(hwnd, wp, lp);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the top-level window to close; Alt+Space opens its system menu.
-        if (wp == VK_F4 && (lp & (LPARAM{1} << 29))) {
+        // Alt+F4 asks the top-level window to close. (No system menu is shown on
+        // screen yet, so Alt+Space does nothing here.)
+        if (wp == VK_F4 && (lp & kAltDownBit)) {
             HWND top = m.top_level_of(*w)->handle;
             PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
@@ -130,7 +137,7 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (w->parent) return SendMessageW(w->parent, WM_HELP, wp, lp);
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_F1 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        if (wp == VK_F1 && !(GetKeyState(VK_SHIFT) & kKeyDownBit) && !(GetKeyState(VK_CONTROL) & kKeyDownBit)) {
             HELPINFO info{sizeof(HELPINFO), 1, static_cast<int>(w->id), hwnd, 0, {}};
             GetCursorPos(&info.MousePos);
             SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));

@@ -15,8 +15,10 @@ namespace velmora::ui {
 
 namespace {
 WindowManager* g_wm = nullptr;
-constexpr std::uintptr_t kSlotBits = 20;
-constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+// Registered classes are numbered from here, as the platform's atoms are.
+constexpr std::size_t kFirstClassAtom = 0xC000;
+// A title that starts with this is a resource ordinal, not text.
+constexpr wchar_t kOrdinalMarker = 0xFFFF;
 }  // namespace
 
 WindowManager::WindowManager(display::Display& display)
@@ -50,50 +52,26 @@ void emit(const TraceEvent& event) {
     if (g_wm && g_wm->trace) g_wm->trace(event);
 }
 
-// Handles carry a generation above the slot index, so a handle to a destroyed
-// window never finds the window that later takes its slot.
-Window* WindowManager::find(HWND hwnd) {
-    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-    std::uintptr_t slot = value & kSlotMask;
-    std::uintptr_t generation = value >> kSlotBits;
-    if (slot == 0 || slot > slots_.size()) return nullptr;
-    Slot& s = slots_[slot - 1];
-    if (!s.window || s.generation != generation) return nullptr;
-    return s.window.get();
-}
+Window* WindowManager::find(HWND hwnd) { return windows_.find(hwnd); }
 
 HWND WindowManager::add(std::unique_ptr<Window> window) {
-    std::size_t index = 0;
-    while (index < slots_.size() && slots_[index].window) ++index;
-    if (index == slots_.size()) {
-        if (slots_.size() >= kSlotMask - 1) return nullptr;
-        slots_.push_back({});
-    }
-    Slot& s = slots_[index];
-    ++s.generation;
-    auto value = (static_cast<std::uintptr_t>(s.generation) << kSlotBits) | (index + 1);
-    HWND hwnd = reinterpret_cast<HWND>(value);
-    window->handle = hwnd;
-    s.window = std::move(window);
+    Window* entered = window.get();
+    HWND hwnd = windows_.add(std::move(window));
+    if (!hwnd) return nullptr;
+    entered->handle = hwnd;
     creation_order_.push_back(hwnd);
     return hwnd;
 }
 
 void WindowManager::remove(HWND hwnd) {
-    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-    std::uintptr_t slot = value & kSlotMask;
-    if (!find(hwnd)) return;
-    slots_[slot - 1].window.reset();
+    if (!windows_.remove(hwnd)) return;
     std::erase(creation_order_, hwnd);
 }
 
 std::vector<HWND> WindowManager::top_level_windows() const {
     std::vector<HWND> result;
-    for (HWND hwnd : creation_order_) {
-        auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-        const Slot& s = slots_[(value & kSlotMask) - 1];
-        if (s.window && !s.window->parent) result.push_back(hwnd);
-    }
+    for (HWND hwnd : creation_order_)
+        if (const Window* w = windows_.find(hwnd); w && !w->parent) result.push_back(hwnd);
     return result;
 }
 
@@ -113,7 +91,7 @@ const WindowClass* WindowManager::find_class(const std::wstring& name) const {
 ATOM WindowManager::register_class(const WindowClass& cls) {
     if (cls.name.empty() || !cls.proc || find_class(cls.name)) return 0;
     classes_.push_back(std::make_unique<WindowClass>(cls));
-    return static_cast<ATOM>(0xC000 + classes_.size());
+    return static_cast<ATOM>(kFirstClassAtom + classes_.size());
 }
 
 Window* WindowManager::top_level_of(Window& w) {
@@ -183,9 +161,8 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
 }
 
 DWORD GetClassLongW(HWND hwnd, int index) {
-    constexpr int kClassStyle = -26;
     Window* w = wm().find(hwnd);
-    if (!w || index != kClassStyle) return 0;
+    if (!w || index != GCL_STYLE) return 0;
     return w->window_class->style;
 }
 
@@ -217,7 +194,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->normal_rect = w->rect;
     // An ordinal title (0xFFFF, number) stays as written; controls read it at creation.
     if (windowName) {
-        if (windowName[0] == 0xFFFF)
+        if (windowName[0] == velmora::ui::kOrdinalMarker)
             w->text.assign(windowName, 2);
         else
             w->text = windowName;

@@ -15,6 +15,7 @@
 
 #include "display/display.h"
 #include "gdi/surface.h"
+#include "ui/handle_slots.h"
 #include "ui/ui.h"
 
 namespace velmora::ui {
@@ -109,11 +110,7 @@ private:
     std::unique_ptr<InputState> input_;
     std::unique_ptr<MessageQueue> queue_;
     std::unique_ptr<TimerTable> timers_;
-    struct Slot {
-        std::uint32_t generation = 0;
-        std::unique_ptr<Window> window;
-    };
-    std::vector<Slot> slots_;
+    HandleSlots<Window, HWND> windows_;
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::vector<HWND> creation_order_;
 };
