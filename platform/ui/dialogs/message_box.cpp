@@ -4,49 +4,13 @@
 #include <vector>
 
 #include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/template_writer.h"
 #include "ui/resources/resources.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
 
 namespace {
-
-// Writes an extended dialog template into `out`, the same layout the
-// resource compiler produces, so the dialog manager builds it as any other.
-class TemplateWriter {
-public:
-    void word(std::uint16_t v) {
-        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    void dword(std::uint32_t v) {
-        word(static_cast<std::uint16_t>(v & 0xFFFF));
-        word(static_cast<std::uint16_t>(v >> 16));
-    }
-    void text(const std::wstring& s) {
-        for (wchar_t c : s) word(static_cast<std::uint16_t>(c));
-        word(0);
-    }
-    void align() {
-        while (bytes.size() % 4) bytes.push_back(0);
-    }
-    void item(DWORD style, int x, int y, int cx, int cy, int id, std::uint16_t cls, const std::wstring& title) {
-        align();
-        dword(0);
-        dword(0);
-        dword(style);
-        word(static_cast<std::uint16_t>(x));
-        word(static_cast<std::uint16_t>(y));
-        word(static_cast<std::uint16_t>(cx));
-        word(static_cast<std::uint16_t>(cy));
-        dword(static_cast<std::uint32_t>(id));
-        word(0xFFFF);
-        word(cls);
-        text(title);
-        word(0);
-    }
-    std::vector<std::uint8_t> bytes;
-};
 
 INT_PTR message_box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
     if (msg == WM_INITDIALOG) return TRUE;
