@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                    POINT p = centre_of(IDOK);
                    d.click(p.x, p.y);
                }},
-        WayOut{"Enter", [](auto& d) { d.key(VK_RETURN); }},
+        WayOut{"TabThenEnter",
+               [](auto& d) {
+                   d.key(VK_TAB);  // from Maximize to Exit
+                   d.key(VK_RETURN);
+               }},
         WayOut{"Escape", [](auto& d) { d.key(VK_ESCAPE); }},
         WayOut{"AltF4", [](auto& d) { d.key(VK_F4, display::Modifiers{false, false, true}); }},
         WayOut{"WindowManagerClose",

@@ -177,13 +177,13 @@ TEST_P(EndingKeys, EndTheProcessLeavingNoWindow) {
   expect_clean_exit_after(GetParam().keys);
 }
 
-// Enter presses the default push button, Exit, wherever the focus is.
+// Enter presses the focused push button: Tab takes the focus from Maximize to Exit.
 INSTANTIATE_TEST_SUITE_P(
     Keys, EndingKeys,
     ::testing::Values(EndingCase{"EscapeEnglish", Language::English, {"Escape"}},
                       EndingCase{"EscapeJapanese", Language::Japanese, {"Escape"}},
-                      EndingCase{"EnterEnglish", Language::English, {"Return"}},
-                      EndingCase{"EnterJapanese", Language::Japanese, {"Return"}},
+                      EndingCase{"TabEnterEnglish", Language::English, {"Tab", "Return"}},
+                      EndingCase{"TabEnterJapanese", Language::Japanese, {"Tab", "Return"}},
                       EndingCase{"AltF4English", Language::English, {"alt+F4"}},
                       EndingCase{"AltF4Japanese", Language::Japanese, {"alt+F4"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -85,12 +85,26 @@ void press_button_command(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// Gives the default-button look to the dialog's default push button, and
-// only to it: Enter always presses that button.
+// The push button of the dialog that has the focus, or nullptr.
+HWND focused_push_button(HWND dialog) {
+    HWND focus = GetFocus();
+    return (focus && GetParent(focus) == dialog && is_push_button(focus)) ? focus : nullptr;
+}
+
+// The id Enter presses when no push button has the focus: the dialog's
+// default id, IDOK when none is set.
+int default_command(HWND dialog) {
+    LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
+}
+
+// A push button with the focus is the dialog's default while it has it: it
+// alone shows the default-button look. Otherwise the look is the default
+// command's button's.
 void update_default_look(HWND dialog) {
-    DialogInfo* info = info_for(dialog);
-    if (!info) return;
-    HWND target = GetDlgItem(dialog, info->default_id);
+    if (!info_for(dialog)) return;
+    HWND target = focused_push_button(dialog);
+    if (!target) target = GetDlgItem(dialog, default_command(dialog));
     for (HWND kid : children_of(dialog)) {
         if (!is_push_button(kid)) continue;
         DWORD style = kid == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
@@ -210,6 +224,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
         first = GetNextDlgTabItem(dialog, nullptr, FALSE);
         if (first) SetFocus(first);
     }
+    if (!IsWindow(dialog)) return nullptr;
+    ui::update_default_look(dialog);
     // A template that asks to be visible is shown now, unless initialisation already showed it.
     if ((style & WS_VISIBLE) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;
@@ -276,6 +292,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (target) {
             SetFocus(target);
+            ui::update_default_look(hwnd);
         }
         return 0;
     }
@@ -299,6 +316,14 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
     using namespace velmora;
     if (!msg || !IsWindow(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+    // Whatever moves the focus (keys, a click) moves the default-button look with it.
+    struct LookFollowsFocus {
+        HWND dialog;
+        HWND before = GetFocus();
+        ~LookFollowsFocus() {
+            if (IsWindow(dialog) && GetFocus() != before) velmora::ui::update_default_look(dialog);
+        }
+    } look_follows_focus{dialog};
     if (msg->message == WM_KEYDOWN) {
         LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         bool all = (code & DLGC_WANTALLKEYS) != 0;
@@ -314,11 +339,9 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         case VK_RETURN:
             if (all) break;
             {
-                // Enter is the default push button's command, wherever the focus is.
-                int id = IDOK;
-                LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-                if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD>(def));
-                ui::press_button_command(dialog, id);
+                // Enter presses the focused push button, or else the default command's.
+                HWND focused = ui::focused_push_button(dialog);
+                ui::press_button_command(dialog, focused ? GetDlgCtrlID(focused) : ui::default_command(dialog));
             }
             return TRUE;
         case VK_ESCAPE:

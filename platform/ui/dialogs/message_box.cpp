@@ -31,23 +31,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
     int width = 200;
     int height = 34 + 10 * lines;
     TemplateWriter t;
-    t.word(1);
-    t.word(0xFFFF);
-    t.dword(0);
-    t.dword(0);
-    t.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
-    t.word(2);
-    t.word(0);
-    t.word(0);
-    t.word(static_cast<std::uint16_t>(width));
-    t.word(static_cast<std::uint16_t>(height));
-    t.word(0);
-    t.word(0);
-    t.text(caption ? caption : L"");
-    t.word(9);
-    t.word(0);
-    t.word(0x0100);  // not italic; character set 1
-    t.text(L"MS UI Gothic");
+    t.header(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 2, width, height, caption ? caption : L"", 9,
+             L"MS UI Gothic");
     t.item(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 8, width - 20, 10 * lines, -1, 0x0082, body);
     t.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 20, 50, 14, IDOK, 0x0080,
            L"OK");
