@@ -284,6 +284,7 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     record->rect = rect;
+    xcb_flush(connection_->get());
 }
 
 void X11Display::set_visible(NativeWindow window, bool visible) {

@@ -86,6 +86,7 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
 void X11Display::wait_until_read(WindowRecord& record) {
     xcb_connection_t* c = connection_->get();
     const xcb_shm_seg_t segment = record.image->segment();
+    if (record.image->busy()) xcb_flush(c);  // the put itself may still wait in our buffer
     while (record.image->busy()) {
         xcb_generic_event_t* event = xcb_wait_for_event(c);
         if (event == nullptr) {

@@ -12,7 +12,8 @@ namespace velmora::display::x11 {
 
 namespace {
 
-constexpr char kClass[] = "velmora\0velmora";  // WM_CLASS: instance and class, each ended by a zero
+// WM_CLASS: instance and class, each ended by a zero (the literal adds the last).
+constexpr char kClass[] = "velmora\0velmora";
 
 // WM_NAME is Latin-1 text: characters outside it become '?'.
 std::string latin1_from_utf8(const std::string& utf8) {
@@ -46,7 +47,7 @@ struct MotifHints {
 
 void X11Display::set_window_properties(xcb_window_t window, const WindowSpec& spec) {
     xcb_connection_t* c = connection_->get();
-    xcb_icccm_set_wm_class(c, window, sizeof kClass - 1, kClass);
+    xcb_icccm_set_wm_class(c, window, sizeof kClass, kClass);
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         xcb_icccm_set_wm_client_machine(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::strlen(host)),

@@ -1,0 +1,203 @@
+// Windows on a real X server: where they are, what they show, what the
+// window manager and X tools read from them, and how they answer it.
+#include <unistd.h>
+
+#include <climits>
+
+#include "x11/x11_display_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+using display::EventKind;
+using display::ScreenRect;
+using display::WindowKind;
+using display::x11::OpenOptions;
+using display::x11::Transport;
+using display::x11::X11Display;
+
+// The screen's pixels of a 24-bit server against the surface, exactly.
+void expect_picture(TestServer& server, display::NativeWindow window, const gdi::Surface& expected) {
+    const auto pixels = server.read_raw(window, expected.width, expected.height);
+    ASSERT_EQ(pixels.size(), expected.pixels.size());
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * expected.width + x] & 0xFFFFFF, expected.at(x, y))
+                << "at " << x << "," << y;
+}
+
+TEST_F(X11DisplayTest, WindowIsPlacedAndSizedExactly) {
+    const auto window = show_window({30, 40, 200, 100});
+    EXPECT_EQ(server().geometry(window), (WindowGeometry{30, 40, 200, 100, true}));
+    display().set_geometry(window, {5, 6, 321, 123});
+    settle();
+    EXPECT_EQ(server().geometry(window), (WindowGeometry{5, 6, 321, 123, true}));
+    display().set_visible(window, false);
+    settle();
+    EXPECT_FALSE(server().geometry(window)->viewable);
+    display().destroy_window(window);
+    settle();
+    EXPECT_FALSE(server().geometry(window).has_value());
+}
+
+TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
+    EXPECT_EQ(display().transport(), Transport::SharedMemory);
+    const auto window = show_window({0, 0, 300, 200});
+    expect_picture(server(), window, pattern_surface(300, 200));
+    // A second picture of another size replaces the first.
+    display().set_geometry(window, {0, 0, 123, 77});
+    display().present(window, pattern_surface(123, 77));
+    settle();
+    expect_picture(server(), window, pattern_surface(123, 77));
+}
+
+TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
+    display_.reset();
+    OpenOptions options;
+    options.allow_shared_memory = false;
+    std::string error;
+    display_ = X11Display::open(options, error);
+    ASSERT_NE(display_, nullptr) << error;
+    EXPECT_EQ(display().transport(), Transport::PutImage);
+    // Taller than one request carries, so the picture goes in several strips.
+    const auto window = show_window({0, 0, 640, 480});
+    expect_picture(server(), window, pattern_surface(640, 480));
+}
+
+TEST(X11DisplayServer, ServerWithoutSharedMemoryGetsTheSamePicture) {
+    std::string error;
+    auto server = TestServer::xvfb("320x240x24", {"-extension", "MIT-SHM"}, error);
+    ASSERT_NE(server, nullptr) << error;
+    auto display = X11Display::open({}, error);
+    ASSERT_NE(display, nullptr) << error;
+    EXPECT_EQ(display->transport(), Transport::PutImage);
+    const auto window = display->create_window({0, 0, 320, 240});
+    display->set_visible(window, true);
+    display->present(window, pattern_surface(320, 240));
+    settle(*display);
+    expect_picture(*server, window, pattern_surface(320, 240));
+}
+
+TEST_F(X11DisplayTest, ExposureIsRepairedFromTheKeptPicture) {
+    const auto window = show_window({0, 0, 200, 150});
+    // Another client's window covers ours and goes again.
+    xcb_connection_t* c = server().c();
+    const xcb_window_t cover = xcb_generate_id(c);
+    const std::uint32_t values[] = {0x123456, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, server().root(), 20, 20, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(c, cover);
+    server().sync();
+    xcb_destroy_window(c, cover);
+    server().sync();
+    std::vector<display::Event> seen;
+    const auto exposed = wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::Exposed; },
+                                  seen, 300);
+    EXPECT_FALSE(exposed.has_value()) << "the platform was asked to present again: " << describe(seen);
+    settle();
+    expect_picture(server(), window, pattern_surface(200, 150));
+}
+
+TEST_F(X11DisplayTest, PropertiesTellWhoMadeTheWindowAndWhatItIs) {
+    const auto owner = show_window({0, 0, 100, 100});
+    display().set_title(owner, "Grüße 日本");
+    display().set_icon(owner, {{2, 1, {0xFF112233, 0x80445566}}, {1, 1, {0xFFFFFFFF}}});
+    const auto dialog = show_window({10, 10, 50, 50}, WindowKind::Dialog, owner);
+    const auto popup = show_window({20, 20, 30, 30}, WindowKind::Popup);
+
+    EXPECT_EQ(server().text_property(owner, "WM_CLASS"), std::string("velmora\0velmora\0", 16));
+    EXPECT_EQ(server().cardinal_property(owner, "_NET_WM_PID"), std::vector<std::uint32_t>{std::uint32_t(getpid())});
+    char host[HOST_NAME_MAX + 1] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(server().text_property(owner, "WM_CLIENT_MACHINE"), host);
+    EXPECT_EQ(server().text_property(owner, "_NET_WM_NAME"), "Grüße 日本");
+    EXPECT_EQ(server().text_property(owner, "WM_NAME"), "Gr\xFC\xDF" "e ??");
+    EXPECT_EQ(server().cardinal_property(owner, "_NET_WM_ICON"),
+              (std::vector<std::uint32_t>{2, 1, 0xFF112233, 0x80445566, 1, 1, 0xFFFFFFFF}));
+    // No decorations: the platform draws its own frame.
+    EXPECT_EQ(server().cardinal_property(owner, "_MOTIF_WM_HINTS"), (std::vector<std::uint32_t>{2, 0, 0, 0, 0}));
+    const auto protocols = server().cardinal_property(owner, "WM_PROTOCOLS");
+    EXPECT_EQ(protocols, (std::vector<std::uint32_t>{server().atom("WM_DELETE_WINDOW"), server().atom("_NET_WM_PING")}));
+    // Placement is the program's: user-specified position and size.
+    const auto normal_hints = server().cardinal_property(owner, "WM_NORMAL_HINTS");
+    ASSERT_FALSE(normal_hints.empty());
+    EXPECT_EQ(normal_hints[0] & 3u, 3u);
+
+    EXPECT_EQ(server().cardinal_property(owner, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{server().atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    EXPECT_EQ(server().cardinal_property(dialog, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{server().atom("_NET_WM_WINDOW_TYPE_DIALOG")});
+    EXPECT_EQ(server().cardinal_property(dialog, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{owner});
+    EXPECT_FALSE(server().override_redirect(dialog));
+    EXPECT_TRUE(server().override_redirect(popup));
+    EXPECT_EQ(server().cardinal_property(popup, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{server().atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")});
+}
+
+TEST_F(X11DisplayTest, DeleteWindowMessageIsACloseRequest) {
+    const auto window = show_window({0, 0, 80, 80});
+    server().request_close(window);
+    std::vector<display::Event> seen;
+    const auto close = wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::CloseRequest; },
+                                seen);
+    ASSERT_TRUE(close.has_value()) << describe(seen);
+    EXPECT_EQ(close->window, window);
+}
+
+TEST_F(X11DisplayTest, PingIsAnsweredToTheRoot) {
+    const auto window = show_window({0, 0, 80, 80});
+    xcb_connection_t* c = server().c();
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, server().root(), XCB_CW_EVENT_MASK, &watch);
+    xcb_client_message_event_t ping{};
+    ping.response_type = XCB_CLIENT_MESSAGE;
+    ping.format = 32;
+    ping.window = window;
+    ping.type = server().atom("WM_PROTOCOLS");
+    ping.data.data32[0] = server().atom("_NET_WM_PING");
+    ping.data.data32[1] = 4242;
+    ping.data.data32[2] = window;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+    server().sync();
+    std::vector<display::Event> seen;
+    wait_for(display(), [](const display::Event&) { return false; }, seen, 200);
+    bool answered = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+            const auto* pong = reinterpret_cast<xcb_client_message_event_t*>(event);
+            answered = answered || (pong->window == server().root() && pong->data.data32[1] == 4242 &&
+                                    pong->data.data32[2] == window);
+        }
+        std::free(event);
+    }
+    const std::uint32_t none = 0;
+    xcb_change_window_attributes(c, server().root(), XCB_CW_EVENT_MASK, &none);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(X11DisplayTest, WithoutWindowManagerTheShownWindowHasTheFocusAndAClickMovesIt) {
+    EXPECT_FALSE(display().has_window_manager());
+    const auto first = show_window({0, 0, 100, 100});
+    EXPECT_EQ(server().input_focus(), first);
+    const auto second = show_window({200, 0, 100, 100});
+    EXPECT_EQ(server().input_focus(), second);
+    // A click on the first window gives it the focus.
+    server().move_pointer(50, 50);
+    server().press_button(1, true);
+    server().press_button(1, false);
+    std::vector<display::Event> seen;
+    ASSERT_TRUE(wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::ButtonUp; }, seen))
+        << describe(seen);
+    settle();
+    EXPECT_EQ(server().input_focus(), first);
+    // When the focused window goes, the one shown before it takes the keyboard.
+    display().take_focus(second);
+    display().destroy_window(second);
+    settle();
+    EXPECT_EQ(server().input_focus(), first);
+    EXPECT_FALSE(display().set_fullscreen(first, true).ok);
+}
+
+}  // namespace
+}  // namespace velmora::testing
