@@ -13,6 +13,8 @@ void start(display::Display& display) {
     register_dialog_class();
     register_button_class();
     register_static_class();
+    register_edit_class();
+    register_colour_dialog_classes();
 }
 
 void stop() {

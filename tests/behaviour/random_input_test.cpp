@@ -39,6 +39,12 @@ TEST_P(RandomInput, LeavesTheProgramWorking) {
     for (int i = 0; i < 300; ++i) {
         program.then([&](auto& d) {
             ++steps;
+            // The Border Color button opens the colour dialog over the pattern:
+            // it is cancelled, so the border keeps its colour.
+            if (ui::top_level_windows().size() > 1) {
+                d.key(VK_ESCAPE);
+                return;
+            }
             int x = pick(-20, 420);
             int y = pick(-20, 260);
             switch (pick(0, 5)) {

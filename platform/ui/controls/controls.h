@@ -3,8 +3,9 @@
 
 namespace velmora::ui {
 
-// Register the "Button" and "Static" classes with the window manager.
+// Register the "Button", "Static" and "Edit" classes with the window manager.
 void register_button_class();
 void register_static_class();
+void register_edit_class();
 
 }  // namespace velmora::ui

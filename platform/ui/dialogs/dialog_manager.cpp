@@ -362,6 +362,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         default: break;
         }
     }
+    if (ui::handle_access_key(dialog, *msg)) return TRUE;
     TranslateMessage(msg);
     DispatchMessageW(msg);
     return TRUE;
