@@ -178,12 +178,35 @@ bool TestServer::start_window_manager(std::string& error) {
         error = "cannot start openbox";
         return false;
     }
+    // The manager announces itself before it manages windows, and a map
+    // request that reaches it while it starts is dropped: it is ready once a
+    // window of our own, mapped again until then, has a frame and shows.
+    const xcb_window_t probe = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool mapped = false;
+    int rounds = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-        if (!cardinal_property(root_, "_NET_SUPPORTING_WM_CHECK").empty()) return true;
+        if ((!mapped || ++rounds % 10 == 0) && !cardinal_property(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+            xcb_unmap_window(c_, probe);
+            xcb_map_window(c_, probe);
+            mapped = true;
+        }
+        if (mapped) {
+            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, probe), nullptr);
+            const bool framed = tree != nullptr && tree->parent != root_;
+            std::free(tree);
+            const auto where = geometry(probe);
+            if (framed && where && where->viewable) {
+                xcb_destroy_window(c_, probe);
+                sync();
+                return true;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error = "openbox did not announce itself";
+    error = "openbox did not start managing windows";
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct WindowGeometry {
     bool viewable = false;
     bool operator==(const WindowGeometry&) const = default;
 };
+
+inline void PrintTo(const WindowGeometry& g, std::ostream* out) {
+    *out << g.width << "x" << g.height << "+" << g.x << "+" << g.y << (g.viewable ? " viewable" : " not viewable");
+}
 
 class TestServer {
 public:
