@@ -53,8 +53,11 @@ void activate(HWND dialog, HWND control) {
 }  // namespace
 
 bool handle_access_key(HWND dialog, const MSG& msg) {
-    const bool alt = msg.message == WM_SYSKEYDOWN && (GetKeyState(VK_MENU) & 0x8000);
-    const bool plain = msg.message == WM_KEYDOWN && !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+    // The key message says itself whether Alt was down (bit 29): the keyboard
+    // may have moved on by the time the message is handled.
+    const bool alt_down = (msg.lParam & (LPARAM{1} << 29)) != 0;
+    const bool alt = msg.message == WM_SYSKEYDOWN && alt_down;
+    const bool plain = msg.message == WM_KEYDOWN && !alt_down && !(GetKeyState(VK_CONTROL) & 0x8000);
     if (!alt && !plain) return false;
     const auto vk = static_cast<UINT>(msg.wParam);
     const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
