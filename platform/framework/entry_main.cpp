@@ -1,19 +1,83 @@
-// The program's entry point: opens the display, runs the application object
-// and closes the display again.
+// The program's entry point: makes the process safe to talk to an X server
+// in, opens the display, runs the application object and closes the display
+// again. Every way out that is not the program's own choice says why in one
+// line and ends with status 1.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
 #include "framework/program_run.h"
 
+namespace {
+
+// A server that accepts the connection and then never answers (a stopped
+// one) would hold start-up forever.
+constexpr unsigned kStartupAnswerSeconds = 5;
+char g_stalled_line[256];
+
+// Started with one of the standard descriptors closed (`2>&-`), the next
+// file opened takes its number: the X connection would become stderr, and
+// a library's error line would be written into the X stream.
+void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+void give_up_on_stalled_server(int) {
+    const ssize_t written = write(STDERR_FILENO, g_stalled_line, std::strlen(g_stalled_line));
+    (void)written;
+    _exit(1);
+}
+
+void arm_startup_watchdog() {
+    const char* name = std::getenv("DISPLAY");
+    std::snprintf(g_stalled_line, sizeof g_stalled_line,
+                  "velmora: the X server at %s accepted the connection but did not answer within %u seconds\n",
+                  name != nullptr ? name : "", kStartupAnswerSeconds);
+    struct sigaction action {};
+    action.sa_handler = give_up_on_stalled_server;
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(kStartupAnswerSeconds);
+}
+
+void disarm_startup_watchdog() {
+    alarm(0);
+    signal(SIGALRM, SIG_DFL);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    open_standard_descriptors();
+    // A server that goes away is noticed as a lost connection, not as a signal that kills silently.
+    signal(SIGPIPE, SIG_IGN);
+    arm_startup_watchdog();
     std::string error;
     auto display = velmora::display::open_default_display(error);
+    disarm_startup_watchdog();
     if (!display) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
-    return velmora::framework::run_program(*display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    const int code =
+        velmora::framework::run_program(*display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (const std::string lost = display->fatal_error(); !lost.empty()) {
+        std::fprintf(stderr, "velmora: %s\n", lost.c_str());
+        return 1;
+    }
+    return code;
 }

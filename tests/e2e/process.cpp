@@ -82,7 +82,7 @@ std::string read_whole(int fd) {
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(char* const* argv, char* const* envp, int stdout_fd, int stderr_fd,
-                             int fd_for_child, int report_fd, pid_t parent) {
+                             int fd_for_child, bool close_stderr, int report_fd, pid_t parent) {
   setpgid(0, 0);
   // Die with the test runner rather than outlive it holding a display.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -95,6 +95,7 @@ std::string read_whole(int fd) {
     // dup2 onto itself keeps close-on-exec, so clear it by hand in that case.
     ok = fd_for_child == 3 ? fcntl(3, F_SETFD, 0) == 0 : dup2(fd_for_child, 3) >= 0;
   }
+  if (ok && close_stderr) close(STDERR_FILENO);
   if (ok) {
     signal(SIGPIPE, SIG_DFL);
     execvpe(argv[0], argv, envp);
@@ -131,7 +132,8 @@ Process::Process(const LaunchOptions& options) {
     throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   }
   if (pid_ == 0)
-    exec_child(argv.data(), envp.data(), stdout_fd_, stderr_fd_, options.fd_for_child, report[1], parent);
+    exec_child(argv.data(), envp.data(), stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr, report[1],
+               parent);
 
   setpgid(pid_, pid_);  // also done by the child; whichever runs first wins the race
   close(report[1]);

@@ -60,6 +60,8 @@ struct LaunchOptions {
   Environment environment = Environment::inherited();
   // When set, handed to the child as its file descriptor 3 (Xvfb's -displayfd).
   int fd_for_child = -1;
+  // Starts the program with its standard error closed, as a shell's `2>&-` does.
+  bool close_stderr = false;
 };
 
 // A started child in a process group of its own. Its stdout and stderr go to

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include <csignal>
+
 namespace e2e {
 
 namespace {
@@ -110,6 +112,20 @@ bool XvfbSession::send_keys(Window window, const std::vector<std::string>& keys)
   argv.insert(argv.end(), keys.begin(), keys.end());
   const auto result = run_x_tool(std::move(argv));
   return result && result->status.exited_with(0);
+}
+
+bool XvfbSession::type_to_focus(const std::vector<std::string>& keys) {
+  std::vector<std::string> argv = {"xdotool", "key", "--clearmodifiers"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  const auto result = run_x_tool(std::move(argv));
+  return result && result->status.exited_with(0);
+}
+
+void XvfbSession::pause_server(bool paused) { ::kill(server_->pid(), paused ? SIGSTOP : SIGCONT); }
+
+void XvfbSession::kill_server() {
+  connection_.reset();
+  server_->kill();
 }
 
 std::optional<RgbImage> XvfbSession::capture(std::vector<std::string> argv, std::string* error) {

@@ -41,6 +41,13 @@ class XvfbSession {
   // Focuses `window`, then types `keys` (xdotool key names such as "Escape",
   // "alt+F4", "Tab") to it, releasing held modifiers first.
   bool send_keys(Window window, const std::vector<std::string>& keys);
+  // Types `keys` to whichever window has the keyboard focus now.
+  bool type_to_focus(const std::vector<std::string>& keys);
+
+  // Stops the server's process (SIGSTOP: it keeps accepting connections but
+  // answers nothing) or lets it go on; or ends it while clients still run.
+  void pause_server(bool paused);
+  void kill_server();
 
   // The whole screen, or one window, as xwd dumps it.
   std::optional<RgbImage> capture_screen(std::string* error = nullptr);

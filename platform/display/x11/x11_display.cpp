@@ -133,7 +133,9 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
         XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
     xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, kXkbEvents, kMapParts, kMapParts, nullptr);
-    const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // The root's focus changes tell when the focused window of another
+    // program went and the keyboard fell back to the root.
+    const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &root_events);
     xcb_get_property_cookie_t wm_check{};
     if (ewmh_ready_) wm_check = xcb_ewmh_get_supporting_wm_check(&ewmh_, screen->root);

@@ -70,7 +70,11 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
             if (auto translated = translate(event.get())) return translated;
         }
         if (connection_->broken()) {
+            // Told once to a poll; a caller that would wait is told again,
+            // since no other event will ever come.
             if (fatal_error_.empty()) fatal_error_ = connection_->broken_reason();
+            if (quit_reported_ && timeout_ms == 0) return std::nullopt;
+            quit_reported_ = true;
             return Event{EventKind::Quit};
         }
         const std::uint64_t now = now_ms();
@@ -217,6 +221,16 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
     }
     case XCB_CLIENT_MESSAGE:
         return translate_client_message(reinterpret_cast<const xcb_client_message_event_t*>(raw));
+    case XCB_FOCUS_IN: {
+        // Without a window manager nobody hands the keyboard on when the
+        // focused window (ours or another program's) goes: it falls to the
+        // root, and the window we showed last takes it.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(raw);
+        if (focus->event == connection_->screen()->root && focus->mode == XCB_NOTIFY_MODE_NORMAL &&
+            (focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE))
+            focus_latest_shown();
+        return std::nullopt;
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
         if (ewmh_ready_ && property->window == connection_->screen()->root &&

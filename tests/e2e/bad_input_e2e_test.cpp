@@ -1,0 +1,121 @@
+// The built program where things go wrong as they do for real users: a
+// closed standard error, a server that never answers, a screen that does not
+// exist or cannot show colour, the server going away while it runs, and a
+// second instance closing without a window manager.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "expected_pattern.h"
+#include "process.h"
+#include "xvfb_session.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Millis kStartTimeout = 20s;
+constexpr Millis kExitTimeout = 5s;
+// The program gives a silent server 5 s; this leaves room for a loaded machine.
+constexpr Millis kStalledServerExitTimeout = 12s;
+
+LaunchOptions program_on(const XvfbSession& xvfb) {
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment = xvfb.client_environment();
+  options.environment.unset("LANGUAGE").unset("LC_ALL").unset("LC_MESSAGES").set("LANG", "en_US.UTF-8");
+  return options;
+}
+
+// Waits until `count` top-level windows show, returning the newest.
+Window wait_for_windows(XvfbSession& xvfb, std::size_t count) {
+  Window newest = 0;
+  poll_until(
+      [&] {
+        const auto windows = xvfb.x().top_level_windows();
+        if (windows.size() >= count) newest = windows.back();
+        return windows.size() >= count;
+      },
+      kStartTimeout);
+  return newest;
+}
+
+// The program ended with status 1 and said why in exactly one line holding `words`.
+void expect_one_line_failure(Process& app, Millis timeout, const std::string& words) {
+  const auto status = app.wait_for_exit(timeout);
+  ASSERT_TRUE(status) << "still running after " << timeout.count() << " ms";
+  EXPECT_TRUE(status->exited_with(1)) << *status;
+  const std::string err = app.stderr_text();
+  const auto lines = split_lines(err);
+  ASSERT_EQ(lines.size(), 1u) << "stderr:\n" << err;
+  EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0];
+  EXPECT_EQ(app.stdout_text(), "");
+}
+
+TEST(BadInput, ClosedStandardErrorStillEndsOnEscape) {
+  XvfbSession xvfb;
+  LaunchOptions options = program_on(xvfb);
+  options.close_stderr = true;
+  Process app(options);
+  const Window window = wait_for_windows(xvfb, 1);
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(xvfb.send_keys(window, {"Escape"}));
+  const auto status = app.wait_for_exit(kExitTimeout);
+  ASSERT_TRUE(status) << "hangs after Esc with its standard error closed";
+  EXPECT_TRUE(status->exited_with(0)) << *status;
+}
+
+TEST(BadInput, ServerThatNeverAnswersIsGivenUpOn) {
+  XvfbSession xvfb;
+  xvfb.pause_server(true);
+  Process app(program_on(xvfb));
+  expect_one_line_failure(app, kStalledServerExitTimeout, "did not answer");
+  xvfb.pause_server(false);
+}
+
+TEST(BadInput, MissingScreenIsNamed) {
+  XvfbSession xvfb;
+  LaunchOptions options = program_on(xvfb);
+  options.environment.set("DISPLAY", xvfb.display_name() + ".5");
+  Process app(options);
+  expect_one_line_failure(app, kExitTimeout, "has no screen 5");
+}
+
+TEST(BadInput, ScreenWithoutTrueColourIsRefused) {
+  XvfbSession xvfb(ScreenSize{640, 480, 8});
+  Process app(program_on(xvfb));
+  expect_one_line_failure(app, kExitTimeout, "no TrueColor visual");
+}
+
+TEST(BadInput, ServerGoingAwayEndsTheProgramWithOneLine) {
+  XvfbSession xvfb;
+  Process app(program_on(xvfb));
+  ASSERT_NE(wait_for_windows(xvfb, 1), 0u) << "no window appeared";
+  xvfb.kill_server();
+  expect_one_line_failure(app, kExitTimeout, "lost");
+}
+
+// Without a window manager nobody hands the keyboard on: when the focused
+// instance ends, another one takes it.
+TEST(BadInput, SecondInstanceClosingLeavesTheKeyboardToTheFirst) {
+  XvfbSession xvfb;
+  Process first(program_on(xvfb));
+  ASSERT_NE(wait_for_windows(xvfb, 1), 0u) << "the first window did not appear";
+  Process second(program_on(xvfb));
+  ASSERT_NE(wait_for_windows(xvfb, 2), 0u) << "the second window did not appear";
+  ASSERT_TRUE(xvfb.type_to_focus({"Escape"}));
+  const auto second_status = second.wait_for_exit(kExitTimeout);
+  ASSERT_TRUE(second_status) << "the newest instance did not have the keyboard";
+  ASSERT_TRUE(poll_until([&] { return xvfb.x().top_level_windows().size() == 1; }, kExitTimeout));
+  ASSERT_TRUE(xvfb.type_to_focus({"Escape"}));
+  const auto first_status = first.wait_for_exit(kExitTimeout);
+  ASSERT_TRUE(first_status) << "the remaining instance got no keys";
+  EXPECT_TRUE(first_status->exited_with(0)) << *first_status;
+}
+
+}  // namespace
+}  // namespace e2e
