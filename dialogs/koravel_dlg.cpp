@@ -6,6 +6,11 @@ BEGIN_MESSAGE_MAP(CKORAVELDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_BN_CLICKED(IDC_MAXIMIZE, &CKORAVELDlg::OnBnClickedMaximize)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOVE()
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_CTLCOLOR()
@@ -63,21 +68,16 @@ BOOL CKORAVELDlg::OnInitDialog() {
     readout.Format(L"Size: X = %d, Y = %d", client.right - client.left, client.bottom - client.top);
     SetDlgItemText(IDC_SIZE_TEXT, readout);
 
-    // The normal placement: 400 x 240 at the screen origin.
+    // The normal placement: 400 x 240 at the screen origin. The toggle then
+    // maximises the window, before anything of it is shown.
     MoveWindow(0, 0, 400, 240, TRUE);
+    OnBnClickedMaximize();
 
     m_colorBorder = RGB(255, 0, 0);
     m_brushSwatch.CreateSolidBrush(m_colorBorder);
 
     SetTimer(ID_TIMER_REFRESH, 5000, nullptr);
     return TRUE;
-}
-
-void CKORAVELDlg::OnSize(UINT nType, int cx, int cy) {
-    CDialog::OnSize(nType, cx, cy);
-    CString readout;
-    readout.Format(L"Size: X = %d, Y = %d", cx, cy);
-    if (CWnd* size_text = GetDlgItem(IDC_SIZE_TEXT)) size_text->SetWindowText(readout);
 }
 
 void CKORAVELDlg::OnTimer(UINT_PTR nIDEvent) {

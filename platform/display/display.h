@@ -144,6 +144,10 @@ public:
     virtual Result set_fullscreen(NativeWindow /*window*/, bool /*fullscreen*/) {
         return Result::failure("this display has no full-screen state");
     }
+    // Minimises the window where something can give it back to the user (a
+    // window manager's task list); a display that cannot says so, and the
+    // platform keeps the window as it is.
+    virtual Result iconify(NativeWindow /*window*/) { return Result::failure("this display cannot minimise windows"); }
     // Sends every pointer event to `window` until released (a move loop).
     virtual Result grab_pointer(NativeWindow /*window*/) { return Result::success(); }
     virtual void release_pointer() {}

@@ -41,7 +41,9 @@ void set_trace(TraceHook hook);
 // (nullptr for a child or a stale handle).
 std::vector<HWND> top_level_windows();
 gdi::Surface* top_level_surface(HWND hwnd);
-// The first visible window that waits for WM_PAINT, or nullptr.
+// The window that WM_PAINT goes to next: the first visible one that waits
+// for it, parents before children and siblings from the top of the z-order
+// down (without clip-siblings, a lower sibling paints over an upper one).
 HWND window_needing_paint();
 
 }  // namespace velmora::ui

@@ -129,7 +129,8 @@ struct MissingCaption {
 
 class CaptionMissing : public ::testing::TestWithParam<MissingCaption> {};
 
-// A missing caption leaves the shared string as the load before it left it.
+// A missing caption leaves the shared string as the load before it left it;
+// the Maximize button's caption is the toggle's own, which starts empty.
 TEST_P(CaptionMissing, ButtonGetsThePreviousLoadsText) {
     const auto& c = GetParam();
     UiLanguage language("en_US.UTF-8");
@@ -157,9 +158,10 @@ TEST_P(CaptionMissing, ButtonGetsThePreviousLoadsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionMissing,
-                         ::testing::Values(MissingCaption{202, L"", L"Maximize", L"Border Color"},
-                                           MissingCaption{200, L"Exit", L"Exit", L"Border Color"},
-                                           MissingCaption{203, L"Exit", L"Maximize", L"Maximize"}));
+                         ::testing::Values(MissingCaption{202, L"", L"Restore", L"Border Color"},
+                                           MissingCaption{200, L"Exit", L"Restore", L"Border Color"},
+                                           MissingCaption{203, L"Exit", L"Restore", L"Maximize"},
+                                           MissingCaption{201, L"Exit", L"", L"Border Color"}));
 
 // A run writes nothing: no profile, no settings file, nothing in the working directory.
 TEST(Persistence, NothingIsWritten) {

@@ -157,7 +157,7 @@ TEST(Pattern, SmallInvalidationRepaintsEverything) {
             InvalidateRect(main_window(), &corner, TRUE);
         })
         .then([&](auto& d) {
-            bad = mismatches(400, 240, kRed);
+            bad = mismatches(1920, 1080, kRed);
             press_escape(d);
         });
     program.run();

@@ -14,7 +14,7 @@ namespace {
 
 struct LanguageCase {
     const char* lang;
-    std::wstring maximize;
+    std::wstring restore;
     std::wstring exit;
     std::wstring border_color;
     std::wstring about;
@@ -34,16 +34,18 @@ TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
         GetWindowRect(dlg, &r);
         EXPECT_EQ(r.left, 0);
         EXPECT_EQ(r.top, 0);
-        EXPECT_EQ(r.right, 400);
-        EXPECT_EQ(r.bottom, 240);
+        EXPECT_EQ(r.right, 1920);
+        EXPECT_EQ(r.bottom, 1080);
         EXPECT_TRUE(IsWindowVisible(dlg));
+        EXPECT_TRUE(IsZoomed(dlg));
         EXPECT_EQ(GetWindowLongPtrW(dlg, GWL_STYLE) & (WS_CAPTION | WS_BORDER | WS_SYSMENU | WS_CLIPCHILDREN), 0);
-        EXPECT_EQ(item_text(IDC_MAXIMIZE), c.maximize);
+        EXPECT_EQ(item_text(IDC_MAXIMIZE), c.restore);
         EXPECT_EQ(item_text(IDOK), c.exit);
         EXPECT_EQ(item_text(IDC_BORDER_COLOR), c.border_color);
-        EXPECT_EQ(item_text(IDC_SIZE_TEXT), L"Size: X = 400, Y = 240");
+        EXPECT_EQ(item_text(IDC_SIZE_TEXT), L"Size: X = 1920, Y = 1080");
         EXPECT_EQ(item_text(IDC_INFO_TEXT), L"Lumivex\nBrevimark\nVer 1.0.1");
-        // All nine controls, in the template's order.
+        // All nine controls, in the template's order: the window has not moved
+        // since the Maximize button was bound, so nothing has reordered them.
         std::vector<int> ids;
         for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(kid));
         EXPECT_EQ(ids, (std::vector<int>{1004, 1006, 1000, 1, 1001, 1003, 1002, 1005, 1008}));
@@ -62,8 +64,8 @@ TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
         ASSERT_EQ(d.windows().size(), 1u);
         const auto& native = d.windows().begin()->second;
         EXPECT_TRUE(native.visible);
-        EXPECT_EQ(native.rect.width, 400);
-        EXPECT_EQ(native.rect.height, 240);
+        EXPECT_EQ(native.rect.width, 1920);
+        EXPECT_EQ(native.rect.height, 1080);
         checked = true;
         press_escape(d);
     });
@@ -72,9 +74,9 @@ TEST_P(StartupInLanguage, ShowsCaptionsReadoutAndPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupInLanguage,
-                         ::testing::Values(LanguageCase{"en_US.UTF-8", L"Maximize", L"Exit", L"Border Color", L"About(&A)..."},
-                                           LanguageCase{nullptr, L"Maximize", L"Exit", L"Border Color", L"About(&A)..."},
-                                           LanguageCase{"ja_JP.UTF-8", L"最大化", L"終了", L"外枠の色",
+                         ::testing::Values(LanguageCase{"en_US.UTF-8", L"Restore", L"Exit", L"Border Color", L"About(&A)..."},
+                                           LanguageCase{nullptr, L"Restore", L"Exit", L"Border Color", L"About(&A)..."},
+                                           LanguageCase{"ja_JP.UTF-8", L"ウィンドウ表示", L"終了", L"外枠の色",
                                                         L"Lumivexについて(&A)..."}));
 
 TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
@@ -87,7 +89,7 @@ TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
     program.then([](auto& d) { press_escape(d); });
     program.run();
     ASSERT_FALSE(readouts_when_presented.empty());
-    for (const auto& text : readouts_when_presented) EXPECT_EQ(text, L"Size: X = 400, Y = 240");
+    for (const auto& text : readouts_when_presented) EXPECT_EQ(text, L"Size: X = 1920, Y = 1080");
 }
 
 // The program takes no arguments: whatever is on its command line, the window
@@ -106,11 +108,14 @@ TEST(Startup, ArgumentsAndLanguageDoNotChangeTheWindowGeometry) {
             ProgramRun program;
             RECT window{};
             RECT client{};
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
             std::wstring caption;
             std::wstring command_line;
             program.then([&](auto& d) {
                 GetWindowRect(main_window(), &window);
                 GetClientRect(main_window(), &client);
+                GetWindowPlacement(main_window(), &placement);
                 caption = item_text(IDOK);
                 command_line = AfxGetApp()->m_lpCmdLine;
                 press_escape(d);
@@ -120,8 +125,13 @@ TEST(Startup, ArgumentsAndLanguageDoNotChangeTheWindowGeometry) {
             EXPECT_EQ(command_line.empty(), arguments.empty() || arguments == std::vector<std::string>{""}) << label;
             EXPECT_EQ(window.left, 0) << label;
             EXPECT_EQ(window.top, 0) << label;
-            EXPECT_EQ(client.right, 400) << label;
-            EXPECT_EQ(client.bottom, 240) << label;
+            EXPECT_EQ(client.right, 1920) << label;
+            EXPECT_EQ(client.bottom, 1080) << label;
+            EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED)) << label;
+            const RECT& normal = placement.rcNormalPosition;
+            EXPECT_EQ((std::vector<LONG>{normal.left, normal.top, normal.right, normal.bottom}),
+                      (std::vector<LONG>{0, 0, 400, 240}))
+                << label;
             EXPECT_EQ(program.exit_code, 0) << label;
             if (arguments.empty()) plain_caption = caption;
             EXPECT_FALSE(caption.empty()) << label;

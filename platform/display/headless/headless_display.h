@@ -26,6 +26,8 @@ public:
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override { return now_; }
     bool pointer_state(int& x, int& y, bool& left_down) override;
+    // The virtual screen keeps minimised windows, as a window manager would.
+    Result iconify(NativeWindow) override { return Result::success(); }
 
     // The script: each step runs once, in order, when the program next waits
     // for input. When the steps are used up the display reports Quit, so a

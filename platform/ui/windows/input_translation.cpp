@@ -173,6 +173,9 @@ void translate_display_event(const display::Event& e) {
     case display::EventKind::Quit:
         PostQuitMessage(0);
         break;
+    case display::EventKind::MonitorsChanged:
+        refit_maximized_windows();
+        break;
     }
 }
 

@@ -21,11 +21,23 @@ bool native_should_show(const Window& w) {
     return (w.style & WS_VISIBLE) && w.show_state != ShowState::Minimized;
 }
 
+// The native window goes exactly where the platform put it. A maximised
+// window also asks a window manager for its full-screen state, so that the
+// manager neither decorates it nor keeps panels above it; without a window
+// manager the placement alone does it.
 void place_native(WindowManager& m, Window& w) {
     if (!w.native) return;
     RECT r = w.rect;
-    if (w.show_state != ShowState::Minimized)
+    bool full_screen = w.show_state == ShowState::Maximized;
+    if (w.show_state != ShowState::Minimized) {
+        if (!full_screen && w.native_fullscreen) {
+            (void)m.display().set_fullscreen(w.native, false);
+            w.native_fullscreen = false;
+        }
         m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        if (full_screen && !w.native_fullscreen && m.display().has_window_manager())
+            w.native_fullscreen = static_cast<bool>(m.display().set_fullscreen(w.native, true));
+    }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     if (native_should_show(w)) {
         w.surface_changed = true;
@@ -53,22 +65,55 @@ void reorder(WindowManager& m, Window& w, HWND insert_after) {
 
 }  // namespace
 
+// Maximised is the whole rectangle of the monitor that holds most of the
+// window, panels and docks included: a test pattern must reach every pixel.
+// A window on no monitor goes to the nearest one.
 RECT maximized_rect_for(const Window& w) {
     auto monitors = wm().display().monitors();
     if (monitors.empty()) return w.rect;
     const RECT& r = w.show_state == ShowState::Minimized ? w.normal_rect : w.rect;
-    int cx = (r.left + r.right) / 2;
-    int cy = (r.top + r.bottom) / 2;
+    auto overlap = [&r](const display::ScreenRect& b) {
+        long long width = std::max<long long>(0, std::min<long long>(r.right, b.x + static_cast<long long>(b.width)) -
+                                                     std::max<long long>(r.left, b.x));
+        long long height = std::max<long long>(0, std::min<long long>(r.bottom, b.y + static_cast<long long>(b.height)) -
+                                                      std::max<long long>(r.top, b.y));
+        return width * height;
+    };
+    // Distance from the window's rectangle to the monitor's, squared; 0 when they touch.
+    auto distance = [&r](const display::ScreenRect& b) {
+        long long dx = std::max<long long>({0, b.x - static_cast<long long>(r.right) + 1,
+                                            static_cast<long long>(r.left) - (b.x + static_cast<long long>(b.width)) + 1});
+        long long dy = std::max<long long>({0, b.y - static_cast<long long>(r.bottom) + 1,
+                                            static_cast<long long>(r.top) - (b.y + static_cast<long long>(b.height)) + 1});
+        return dx * dx + dy * dy;
+    };
     const display::Monitor* chosen = &monitors.front();
+    long long best_overlap = overlap(chosen->bounds);
+    long long best_distance = distance(chosen->bounds);
     for (const auto& mon : monitors) {
-        const auto& b = mon.bounds;
-        if (cx >= b.x && cx < b.x + b.width && cy >= b.y && cy < b.y + b.height) {
+        long long o = overlap(mon.bounds);
+        long long d = distance(mon.bounds);
+        if (o > best_overlap || (best_overlap == 0 && o == 0 && d < best_distance)) {
             chosen = &mon;
-            break;
+            best_overlap = o;
+            best_distance = d;
         }
     }
-    const auto& a = chosen->work_area;
-    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+    const auto& b = chosen->bounds;
+    return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
+}
+
+void refit_maximized_windows() {
+    auto& m = wm();
+    for (HWND hwnd : m.top_level_windows()) {
+        Window* w = m.find(hwnd);
+        if (!w || w->show_state != ShowState::Maximized) continue;
+        RECT r = maximized_rect_for(*w);
+        if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom)
+            continue;
+        set_window_pos(*w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
 }
 
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
@@ -168,6 +213,9 @@ void show_state_change(Window& w, int cmd) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE: {
+        // Where nothing could give a minimised window back to the user, the
+        // platform offers no such state.
+        if (w.native && !wm().display().iconify(w.native)) break;
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
         w.show_state = ShowState::Minimized;
         set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags);

@@ -64,6 +64,7 @@ struct Window {
     gdi::Surface surface;
     bool surface_changed = false;
     bool native_shown = false;  // mapped on the display
+    bool native_fullscreen = false;  // in the window manager's full-screen state
 };
 
 class InputState;
@@ -143,6 +144,8 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
 RECT maximized_rect_for(const Window& w);
+// After a change of the monitor layout, maximised windows fit their monitor's new rectangle.
+void refit_maximized_windows();
 
 LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The platform's move loop for a caption drag, from the pointer's press position.
