@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,24 @@ protected:
         gdi::flush_pending_drawing();
         return ui::top_level_surface(main_window())->at(0, 0);
     }
+    // The one colour that every pixel under the swatch shows on the main
+    // window's surface; nullopt when they differ.
+    static std::optional<std::uint32_t> swatch_pixels() {
+        gdi::flush_pending_drawing();
+        RECT r{};
+        GetWindowRect(GetDlgItem(main_window(), IDC_SWATCH), &r);
+        POINT top_left{r.left, r.top};
+        POINT bottom_right{r.right, r.bottom};
+        ScreenToClient(main_window(), &top_left);
+        ScreenToClient(main_window(), &bottom_right);
+        r = RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+        const gdi::Surface* surface = ui::top_level_surface(main_window());
+        const std::uint32_t first = surface->at(r.left, r.top);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (surface->at(x, y) != first) return std::nullopt;
+        return first;
+    }
     static HBRUSH swatch_answer() {
         HDC dc = GetDC(main_window());
         auto brush = reinterpret_cast<HBRUSH>(SendMessageW(main_window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -122,6 +141,8 @@ TEST_F(BorderColour, AcceptedColourReachesFrameAndSwatchCancelChangesNothing) {
     HBRUSH after_accept = nullptr;
     std::uint32_t corner_after_cancel = 0;
     std::uint32_t corner_after_accept = 0;
+    std::optional<std::uint32_t> swatch_after_cancel;
+    std::optional<std::uint32_t> swatch_after_accept;
     program.then([&](auto& d) {
                before_cancel = swatch_answer();
                ui::set_trace([&](const ui::TraceEvent& e) {
@@ -134,6 +155,7 @@ TEST_F(BorderColour, AcceptedColourReachesFrameAndSwatchCancelChangesNothing) {
     program.then([&](auto& d) {
             after_cancel = swatch_answer();
             corner_after_cancel = corner();
+            swatch_after_cancel = swatch_pixels();
             EXPECT_TRUE(main_invalidations.empty()) << "a cancelled dialog invalidates nothing";
             open_dialog(d);
         });
@@ -142,6 +164,7 @@ TEST_F(BorderColour, AcceptedColourReachesFrameAndSwatchCancelChangesNothing) {
             ui::set_trace(nullptr);
             after_accept = swatch_answer();
             corner_after_accept = corner();
+            swatch_after_accept = swatch_pixels();
             press_escape(d);
         });
     program.run();
@@ -153,6 +176,9 @@ TEST_F(BorderColour, AcceptedColourReachesFrameAndSwatchCancelChangesNothing) {
     EXPECT_TRUE(main_invalidations[0].erase);
     EXPECT_NE(after_accept, before_cancel);
     EXPECT_EQ(corner_after_accept, 0x0000FFu);
+    // The swatch, below the panel in the z-order, paints over it in its brush's colour.
+    EXPECT_EQ(swatch_after_cancel, std::optional<std::uint32_t>(kRed));
+    EXPECT_EQ(swatch_after_accept, std::optional<std::uint32_t>(0x0000FFu));
 }
 
 TEST_F(BorderColour, AcceptingTheSameColourStillReplacesTheBrushAndLeaksNothing) {
