@@ -41,9 +41,11 @@ Rgb expected_pattern_pixel(int x, int y, int width, int height, Rgb border) {
   }
 }
 
-PixelRect panel_rect() {
-  return PixelRect{mul_div(kPanelX, kBaseUnitX, 4), mul_div(kPanelY, kBaseUnitY, 8),
-                   mul_div(kPanelX + kPanelWidth, kBaseUnitX, 4), mul_div(kPanelY + kPanelHeight, kBaseUnitY, 8)};
+PixelRect panel_rect() { return template_rect(kPanelX, kPanelY, kPanelWidth, kPanelHeight); }
+
+PixelRect template_rect(int x, int y, int width, int height) {
+  return PixelRect{mul_div(x, kBaseUnitX, 4), mul_div(y, kBaseUnitY, 8), mul_div(x + width, kBaseUnitX, 4),
+                   mul_div(y + height, kBaseUnitY, 8)};
 }
 
 bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb border) {

@@ -26,6 +26,9 @@ Rgb expected_pattern_pixel(int x, int y, int width, int height, Rgb border);
 // nothing but the pattern is drawn outside it.
 PixelRect panel_rect();
 
+// A rectangle of the main dialog's template (dialog units) in client pixels.
+PixelRect template_rect(int x, int y, int width, int height);
+
 // Whether the window at `geometry` shows a finished frame: the three frames at
 // its top-left and bottom-right corners, which the painter draws last.
 bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb border);

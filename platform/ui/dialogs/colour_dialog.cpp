@@ -184,6 +184,7 @@ INT_PTR colour_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case kMsgBoxColour: answer = static_cast<LRESULT>(box_colour(*s, static_cast<int>(wp), static_cast<int>(lp))); break;
     case kMsgMarkedBox: answer = s->marked_grid == static_cast<int>(wp) ? s->marked_box : -1; break;
     case kMsgCurrentHls: answer = pack(s->hls); break;
+    case kMsgCurrentColour: answer = static_cast<LRESULT>(s->colour); break;
     case kMsgBoxChosen:
         s->marked_grid = static_cast<int>(wp);
         s->marked_box = static_cast<int>(lp);

@@ -52,6 +52,8 @@ constexpr UINT kMsgBoxColour = WM_USER + 0x300;
 constexpr UINT kMsgMarkedBox = WM_USER + 0x301;
 // The current colour, as hue | lum << 8 | sat << 16 (each 0..240).
 constexpr UINT kMsgCurrentHls = WM_USER + 0x302;
+// The current colour as the COLORREF that OK would return.
+constexpr UINT kMsgCurrentColour = WM_USER + 0x305;
 // Told to the dialog by its children.
 // wParam the grid's id, lParam the box index: a box was chosen.
 constexpr UINT kMsgBoxChosen = WM_USER + 0x303;

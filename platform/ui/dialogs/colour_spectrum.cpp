@@ -115,8 +115,10 @@ void paint_lum_bar(HWND hwnd, HDC dc) {
 void paint_sample(HWND hwnd, HDC dc) {
     const RECT inner = inner_of(hwnd);
     sunken_frame(dc, inner);
-    // Every colour is solid on a true-colour surface: both halves show the same.
-    fill_color(dc, inner, hls_to_rgb(current_hls(hwnd)));
+    // Every colour is solid on a true-colour surface: both halves show the
+    // same. The red, green and blue typed in are shown as they are, not as
+    // their hue, luminance and saturation would give them back.
+    fill_color(dc, inner, static_cast<COLORREF>(SendMessageW(GetParent(hwnd), kMsgCurrentColour, 0, 0)));
 }
 
 // Tells the dialog the colour under the pointer while the button is down.
