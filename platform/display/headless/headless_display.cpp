@@ -5,21 +5,59 @@
 
 namespace velmora::display {
 
-HeadlessDisplay::HeadlessDisplay(int screen_width, int screen_height) : width_(screen_width), height_(screen_height) {}
+HeadlessDisplay::HeadlessDisplay(int screen_width, int screen_height)
+    : HeadlessDisplay(std::vector<Monitor>{Monitor{{0, 0, screen_width, screen_height}, {0, 0, screen_width, screen_height}}}) {}
 
-std::vector<Monitor> HeadlessDisplay::monitors() const {
-    ScreenRect all{0, 0, width_, height_};
-    return {Monitor{all, all}};
-}
+HeadlessDisplay::HeadlessDisplay(std::vector<Monitor> monitors) : monitors_(std::move(monitors)) {}
 
 NativeWindow HeadlessDisplay::create_window(const ScreenRect& rect) {
+    std::string ignored;
+    return make_window(WindowSpec{rect}, ignored).value_or(0);
+}
+
+std::optional<NativeWindow> HeadlessDisplay::make_window(const WindowSpec& spec, std::string& error) {
+    if (refuse_windows_) {
+        error = "the display refuses to make windows";
+        return std::nullopt;
+    }
     NativeWindow id = next_id_++;
-    windows_[id].rect = rect;
+    NativeRecord& record = windows_[id];
+    record.rect = spec.rect;
+    record.kind = spec.kind;
+    record.owner = spec.owner;
+    record.title = spec.utf8_title;
     ++created_;
     return id;
 }
 
-void HeadlessDisplay::destroy_window(NativeWindow window) { windows_.erase(window); }
+void HeadlessDisplay::set_icon(NativeWindow window, const std::vector<IconImage>& sizes) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.icon = sizes;
+}
+
+Result HeadlessDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return Result::failure("no such window");
+    if (!window_manager_) return Result::failure("no window manager runs: the platform places the window itself");
+    it->second.fullscreen = fullscreen;
+    return Result::success();
+}
+
+Result HeadlessDisplay::grab_pointer(NativeWindow window) {
+    if (windows_.find(window) == windows_.end()) return Result::failure("no such window");
+    grabbed_ = window;
+    return Result::success();
+}
+
+void HeadlessDisplay::change_monitors(std::vector<Monitor> monitors) {
+    monitors_ = std::move(monitors);
+    push(Event{EventKind::MonitorsChanged});
+}
+
+void HeadlessDisplay::destroy_window(NativeWindow window) {
+    windows_.erase(window);
+    if (focused_ == window) focused_ = 0;
+    if (grabbed_ == window) grabbed_ = 0;
+}
 
 void HeadlessDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) {
     if (auto it = windows_.find(window); it != windows_.end()) it->second.rect = rect;

@@ -15,9 +15,12 @@ public:
     using Step = std::function<void(HeadlessDisplay&)>;
 
     explicit HeadlessDisplay(int screen_width = 1920, int screen_height = 1080);
+    // Several virtual monitors, the primary first.
+    explicit HeadlessDisplay(std::vector<Monitor> monitors);
 
-    std::vector<Monitor> monitors() const override;
+    std::vector<Monitor> monitors() const override { return monitors_; }
     NativeWindow create_window(const ScreenRect& rect) override;
+    std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) override;
     void destroy_window(NativeWindow window) override;
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
@@ -28,6 +31,22 @@ public:
     bool pointer_state(int& x, int& y, bool& left_down) override;
     // The virtual screen keeps minimised windows, as a window manager would.
     Result iconify(NativeWindow) override { return Result::success(); }
+    void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
+    Result set_fullscreen(NativeWindow window, bool fullscreen) override;
+    Result grab_pointer(NativeWindow window) override;
+    void release_pointer() override { grabbed_ = 0; }
+    void take_focus(NativeWindow window) override { focused_ = window; }
+    bool has_window_manager() const override { return window_manager_; }
+
+    // The layout changes while the program runs: the program hears of it as
+    // the next event.
+    void change_monitors(std::vector<Monitor> monitors);
+    // Whether a virtual window manager runs (it grants full-screen state).
+    void set_window_manager(bool runs) { window_manager_ = runs; }
+    // The display refuses to make windows from now on, as a server out of resources does.
+    void refuse_windows(bool refuse) { refuse_windows_ = refuse; }
+    NativeWindow focused() const { return focused_; }
+    NativeWindow pointer_grabbed_by() const { return grabbed_; }
 
     // The script: each step runs once, in order, when the program next waits
     // for input. When the steps are used up the display reports Quit, so a
@@ -55,6 +74,10 @@ public:
         ScreenRect rect;
         bool visible = false;
         std::string title;
+        WindowKind kind = WindowKind::Normal;
+        NativeWindow owner = 0;
+        std::vector<IconImage> icon;
+        bool fullscreen = false;
         gdi::Surface shown;  // the last presented picture
         int presents = 0;
     };
@@ -70,8 +93,11 @@ private:
     void push(Event e);
     void button(EventKind kind, int x, int y, MouseButton which);
 
-    int width_;
-    int height_;
+    std::vector<Monitor> monitors_;
+    bool window_manager_ = false;
+    bool refuse_windows_ = false;
+    NativeWindow focused_ = 0;
+    NativeWindow grabbed_ = 0;
     std::uint64_t now_ = 1000;
     std::map<NativeWindow, NativeRecord> windows_;
     NativeWindow next_id_ = 1;

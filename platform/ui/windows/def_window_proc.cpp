@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/dc_target.h"
+#include "gdi/icon_bitmap.h"
 #include "gdi/text_encoding.h"
 #include "ui/windows/non_client.h"
 #include "ui/windows/window_manager.h"
@@ -128,6 +130,14 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HICON& slot = wp == ICON_BIG ? w->icon_big : w->icon_small;
         HICON old = slot;
         slot = reinterpret_cast<HICON>(lp);
+        if (!w->parent && w->native) {
+            // The window manager shows the icon in its task list, in whichever size it likes best.
+            std::vector<display::IconImage> sizes;
+            for (HICON icon : {w->icon_big, w->icon_small})
+                if (const gdi::IconBitmap* bitmap = icon ? gdi::icon_bitmap(icon) : nullptr)
+                    sizes.push_back({bitmap->width, bitmap->height, bitmap->argb});
+            m.display().set_icon(w->native, sizes);
+        }
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: return reinterpret_cast<LRESULT>(wp == ICON_BIG ? w->icon_big : w->icon_small);

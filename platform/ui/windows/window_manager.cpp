@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gdi/text_encoding.h"
 #include "ui/menus/menus.h"
 #include "ui/windows/input_state.h"
 #include "ui/windows/message_queue.h"
@@ -205,9 +206,25 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (child) {
         parent_window->children.push_back(hwnd);  // below its earlier siblings
     } else {
+        // The native window is made with what a window manager needs to know
+        // from the start; a window the display cannot make is no window.
         RECT r = created->rect;
-        created->native = m.display().create_window(
-            {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        velmora::display::WindowSpec spec;
+        spec.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (Window* owner = created->owner ? m.find(created->owner) : nullptr) {
+            spec.kind = velmora::display::WindowKind::Dialog;
+            spec.owner = owner->native;
+        }
+        if (cls->name == L"#32768") spec.kind = velmora::display::WindowKind::Popup;  // the menu class
+        if (created->text.empty() || created->text[0] != velmora::ui::kOrdinalMarker)
+            spec.utf8_title = velmora::gdi::utf8_from_wide(created->text);
+        std::string reason;
+        const auto native = m.display().make_window(spec, reason);
+        if (!native) {
+            m.remove(hwnd);
+            return nullptr;
+        }
+        created->native = *native;
         velmora::ui::resize_surface(*created);
     }
     if (m.pending_creation) {
