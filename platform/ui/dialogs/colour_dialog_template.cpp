@@ -69,8 +69,9 @@ TemplateWriter build_template() {
     w.item(kChild | SS_LEFT, 4, 106, 140, 9, kCustomLabel, kStatic, t.custom);
     w.item(kChild | WS_TABSTOP | WS_GROUP, 4, 116, 140, 28, kCustomGrid, kGridClass, L"");
     w.item(kChild | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 4, 150, 140, 14, kDefineCustom, kButton, t.define);
-    w.item(kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 4, 166, 44, 14, IDOK, kButton, t.ok);
-    w.item(kChild | WS_TABSTOP | BS_PUSHBUTTON, 52, 166, 44, 14, IDCANCEL, kButton, t.cancel);
+    // Wide enough for "キャンセル" inside the focus rectangle.
+    w.item(kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 4, 166, 52, 14, IDOK, kButton, t.ok);
+    w.item(kChild | WS_TABSTOP | BS_PUSHBUTTON, 60, 166, 52, 14, IDCANCEL, kButton, t.cancel);
     // Right: spectrum, luminance bar, sample and the fields.
     w.item(kChild | WS_GROUP, 152, 4, 130, 116, kSpectrum, kSpectrumClass, L"");
     w.item(kChild, 290, 4, 20, 116, kLumBar, kLumBarClass, L"");
