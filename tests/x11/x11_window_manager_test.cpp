@@ -3,6 +3,9 @@
 // request, and the manager's presence followed.
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <chrono>
+#include <thread>
+
 #include "x11/x11_display_fixture.h"
 
 namespace velmora::testing {
@@ -26,6 +29,16 @@ protected:
         ASSERT_NE(display_, nullptr) << error;
     }
 
+    // The next test's connection may be given the same window ids: the
+    // manager must have let go of this test's windows first, or it would
+    // treat the new windows as the old ones.
+    void TearDown() override {
+        display_.reset();
+        for (int round = 0; round < 150 && !server_->cardinal_property(server_->root(), "_NET_CLIENT_LIST").empty();
+             ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
     display::NativeWindow show(const display::ScreenRect& rect) {
         const auto window = display_->create_window(rect);
         display_->set_visible(window, true);
@@ -34,14 +47,14 @@ protected:
     }
 
     // The window manager moves windows in its own time: wait for what it does.
-    bool geometry_becomes(display::NativeWindow window, const WindowGeometry& expected) {
+    ::testing::AssertionResult geometry_becomes(display::NativeWindow window, const WindowGeometry& expected) {
         std::vector<display::Event> seen;
-        wait_for(*display_, [&](const display::Event&) { return false; }, seen, 50);
+        std::optional<WindowGeometry> now;
         for (int round = 0; round < 60; ++round) {
-            if (server_->geometry(window) == expected) return true;
             wait_for(*display_, [&](const display::Event&) { return false; }, seen, 50);
+            if ((now = server_->geometry(window)) == expected) return ::testing::AssertionSuccess();
         }
-        return false;
+        return ::testing::AssertionFailure() << "the window is at " << ::testing::PrintToString(now);
     }
 
     inline static std::unique_ptr<TestServer> server_;
@@ -52,7 +65,7 @@ protected:
 TEST_F(X11UnderWindowManager, PlacementIsHonouredAndNoFrameIsAdded) {
     EXPECT_TRUE(display_->has_window_manager());
     const auto window = show({120, 70, 300, 200});
-    EXPECT_TRUE(geometry_becomes(window, {120, 70, 300, 200, true})) << ::testing::PrintToString(server_->geometry(window));
+    EXPECT_TRUE(geometry_becomes(window, {120, 70, 300, 200, true}));
 }
 
 TEST_F(X11UnderWindowManager, FullScreenStateCoversTheMonitor) {
@@ -62,6 +75,14 @@ TEST_F(X11UnderWindowManager, FullScreenStateCoversTheMonitor) {
     EXPECT_TRUE(geometry_becomes(window, {0, 0, 800, 600, true}));
     EXPECT_EQ(server_->cardinal_property(window, "_NET_WM_STATE"),
               std::vector<std::uint32_t>{server_->atom("_NET_WM_STATE_FULLSCREEN")});
+}
+
+TEST_F(X11UnderWindowManager, IconifiedWindowIsHiddenByTheManager) {
+    const auto window = show({30, 30, 100, 80});
+    ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
+    ASSERT_TRUE(display_->iconify(window).ok);
+    EXPECT_TRUE(geometry_becomes(window, {30, 30, 100, 80, false}));
+    EXPECT_EQ(server_->cardinal_property(window, "WM_STATE").at(0), 3u);  // IconicState
 }
 
 TEST_F(X11UnderWindowManager, AltF4IsACloseRequest) {

@@ -92,6 +92,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     xcb_intern_atom_cookie_t* ewmh_cookies = xcb_ewmh_init_atoms(c, &ewmh_);
     const auto delete_cookie = intern(c, "WM_DELETE_WINDOW");
     const auto motif_cookie = intern(c, "_MOTIF_WM_HINTS");
+    const auto change_state_cookie = intern(c, "WM_CHANGE_STATE");
     const auto resources_cookie =
         xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
 
@@ -101,6 +102,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     ewmh_ready_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmh_cookies, nullptr) != 0;
     wm_delete_window_ = atom_reply(c, delete_cookie);
     motif_wm_hints_ = atom_reply(c, motif_cookie);
+    wm_change_state_ = atom_reply(c, change_state_cookie);
     if (xkb == nullptr || !xkb->present) {
         error = "the X server has no keyboard extension (XKB)";
         return false;

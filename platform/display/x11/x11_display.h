@@ -49,6 +49,7 @@ public:
     bool pointer_state(int& x, int& y, bool& left_down) override;
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
+    Result iconify(NativeWindow window) override;
     Result grab_pointer(NativeWindow window) override;
     void release_pointer() override;
     void take_focus(NativeWindow window) override;
@@ -100,6 +101,7 @@ private:
     bool ewmh_ready_ = false;
     xcb_atom_t wm_delete_window_ = XCB_ATOM_NONE;
     xcb_atom_t motif_wm_hints_ = XCB_ATOM_NONE;
+    xcb_atom_t wm_change_state_ = XCB_ATOM_NONE;
     PixelFormat format_;
     xcb_colormap_t colormap_ = 0;
     xcb_gcontext_t gc_ = 0;

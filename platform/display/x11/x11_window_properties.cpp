@@ -128,6 +128,25 @@ Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
     return Result::success();
 }
 
+Result X11Display::iconify(NativeWindow window) {
+    WindowRecord* record = find(window);
+    if (record == nullptr) return Result::failure("no such window");
+    if (!window_manager_ || !record->mapped)
+        return Result::failure("no window manager runs to give a minimised window back");
+    // ICCCM: a mapped window asks for the iconic state with WM_CHANGE_STATE to the root.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = wm_change_state_;
+    message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_->get(), 0, connection_->screen()->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_->get());
+    return Result::success();
+}
+
 void X11Display::refresh_window_manager() {
     if (!ewmh_ready_) return;
     xcb_window_t check = 0;
