@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Start-up time of the real binary: from process start to its first complete
-# frame on a 1920x1080 Xvfb, each run and the median; then its peak RSS.
+# frame on a 1920x1080 Xvfb, run in pairs (A B A B ...) against a plain Xlib
+# program that puts one full-screen image (the floor), in the same run, with
+# the median ratio; then the display alone against the same floor; then the
+# program's peak RSS and the shared objects it has loaded at its first frame.
 #
 # usage: bench/startup_time.sh BUILD/velmora [BUILD/bench/first_frame_probe]
-# RUNS (default 10) sets the number of timed runs.
+# RUNS (default 10) sets the number of pairs. The floor and the display-alone
+# program are taken from the probe's folder.
 set -euo pipefail
 
 binary=${1:?usage: $0 path/to/velmora [path/to/first_frame_probe]}
 probe=${2:-$(dirname "$binary")/bench/first_frame_probe}
+floor=$(dirname "$probe")/xlib_floor
+display_alone=$(dirname "$probe")/display_fullscreen_bench
 runs=${RUNS:-10}
 
 for tool in Xvfb xdotool /usr/bin/time; do
@@ -15,6 +21,7 @@ for tool in Xvfb xdotool /usr/bin/time; do
 done
 [[ -x $binary ]] || { echo "startup_time: no program at $binary" >&2; exit 1; }
 [[ -x $probe ]] || { echo "startup_time: no probe at $probe (build the first_frame_probe target)" >&2; exit 1; }
+[[ -x $floor ]] || { echo "startup_time: no floor at $floor (build the xlib_floor target)" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -47,20 +54,51 @@ fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 
-times=()
-for ((run = 1; run <= runs; run++)); do
-  line=$("$probe" -- "$binary") || { echo "startup_time: run $run failed" >&2; exit 1; }
-  ms=${line#first_frame_ms=}
-  ms=${ms%% *}
-  printf 'run %2d: %8s ms   (%s)\n' "$run" "$ms" "${line#* }"
-  times+=("$ms")
-done
-median=$(printf '%s\n' "${times[@]}" | sort -g |
-  awk '{ v[NR] = $1 } END { if (NR % 2) printf "%.1f", v[(NR + 1) / 2]; else printf "%.1f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-echo "median: $median ms to the first complete frame over $runs runs"
+# One timed start of a program: its milliseconds to the first complete frame.
+time_one() {
+  local line
+  line=$("$probe" -- "$1") || { echo "startup_time: a run of $1 failed" >&2; exit 1; }
+  line=${line#first_frame_ms=}
+  echo "${line%% *}"
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) printf "%.2f", v[(NR + 1) / 2]; else printf "%.2f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs `runs` pairs of program A and the floor, prints each pair and the medians.
+pairs() {
+  local name=$1 program=$2 a b
+  local a_times=() ratios=() floor_times=()
+  for ((run = 1; run <= runs; run++)); do
+    a=$(time_one "$program")
+    b=$(time_one "$floor")
+    printf '%-8s pair %2d: %8s ms   floor %8s ms\n' "$name" "$run" "$a" "$b"
+    a_times+=("$a")
+    floor_times+=("$b")
+    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
+  done
+  echo "$name: median $(printf '%s\n' "${a_times[@]}" | median) ms, floor median $(printf '%s\n' "${floor_times[@]}" | median) ms," \
+       "median ratio $(printf '%s\n' "${ratios[@]}" | median) x the floor over $runs pairs"
+}
+
+pairs velmora "$binary"
+[[ -x $display_alone ]] && pairs display "$display_alone"
 
 # Peak resident memory, from one more run under /usr/bin/time.
 "$probe" -- /usr/bin/time -v -o "$work/time.txt" "$binary" >/dev/null ||
   { echo "startup_time: the measured run failed" >&2; exit 1; }
 rss=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
 echo "peak RSS: ${rss} kB"
+
+# Shared objects mapped once the first frame shows.
+"$binary" &
+app_pid=$!
+for ((i = 0; i < 200; i++)); do
+  xdotool search --onlyvisible --class velmora >/dev/null 2>&1 && break
+  sleep 0.05
+done
+objects=$(grep -o '/[^ ]*\.so[^ ]*' "/proc/$app_pid/maps" | sort -u | wc -l)
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+echo "shared objects loaded: $objects"

@@ -1,0 +1,49 @@
+// The X11 display alone: opens it, makes a window covering the first monitor,
+// draws the test pattern into a surface, shows it with that first frame and
+// waits for Esc. Timed by startup_time.sh beside the plain Xlib floor, it
+// tells what the back end costs without the application above it.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "display/x11/x11_display.h"
+
+namespace {
+
+std::uint32_t pattern_pixel(int x, int y, int width, int height) {
+    const int ring = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+    if (ring == 0) return 0xFF0000;
+    if (ring == 1) return 0xFFFFFF;
+    if (ring == 2) return 0x00FF00;
+    return x % 2 == 0 ? 0xFFFFFF : 0x000000;
+}
+
+}  // namespace
+
+int main() {
+    std::string error;
+    auto display = velmora::display::x11::X11Display::open({}, error);
+    if (!display) {
+        std::fprintf(stderr, "display_fullscreen_bench: %s\n", error.c_str());
+        return 1;
+    }
+    const velmora::display::ScreenRect screen = display->monitors().front().bounds;
+    const auto window = display->make_window({screen, velmora::display::WindowKind::Normal, 0, "bench"}, error);
+    if (!window) {
+        std::fprintf(stderr, "display_fullscreen_bench: %s\n", error.c_str());
+        return 1;
+    }
+    velmora::gdi::Surface surface;
+    surface.resize(screen.width, screen.height);
+    for (int y = 0; y < screen.height; ++y) {
+        std::uint32_t* row = surface.row(y);
+        for (int x = 0; x < screen.width; ++x) row[x] = pattern_pixel(x, y, screen.width, screen.height);
+    }
+    display->set_visible(*window, true);
+    display->present(*window, surface);
+    for (;;) {
+        const auto event = display->next_event(-1);
+        if (!event || event->kind == velmora::display::EventKind::Quit) return 1;
+        if (event->kind == velmora::display::EventKind::KeyDown && event->key == 0x1B) return 0;
+    }
+}
