@@ -28,8 +28,8 @@ constexpr Millis kExitTimeout = 5s;
 constexpr Millis kNoDisplayExitTimeout = 5s;
 
 // Where the main window's client area must be on a screen of the given size:
-// at the screen origin, in the window's normal size.
-WindowGeometry expected_main_window(const ScreenSize& /*screen*/) { return {0, 0, 400, 240}; }
+// the program starts maximised, so the whole screen.
+WindowGeometry expected_main_window(const ScreenSize& screen) { return {0, 0, screen.width, screen.height}; }
 
 constexpr Rgb kStartBorderColour = kRed;
 

@@ -80,12 +80,14 @@ bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     return false;
 }
 
+// Takes what the display has, as messages. After the session's end nothing
+// more can come, so the pass stops there and the quit is served.
 void pump_display(int timeout_ms) {
     auto& d = wm().display();
     auto event = d.next_event(timeout_ms);
     while (event) {
         translate_display_event(*event);
-        if (!wm_running()) return;
+        if (!wm_running() || event->kind == display::EventKind::Quit) return;
         event = d.next_event(0);
     }
 }
