@@ -1,6 +1,7 @@
 // The dialog manager: dialogs built from templates, dialog units, the default
 // dialog procedure and keyboard navigation.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "gdi/font_engine.h"
@@ -139,7 +140,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     ui::DialogInfo info;
     if (tpl->style & DS_SETFONT) {
         LOGFONTW lf{};
-        lf.lfHeight = -ui::mul_div(tpl->point_size, 96, 72);
+        // The user's text resolution (Xft.dpi) sizes the dialog font, and
+        // dialog units with it; 96 where none is set.
+        const int dpi = static_cast<int>(std::lround(wm().display().text_dpi().value_or(96.0)));
+        lf.lfHeight = -ui::mul_div(tpl->point_size, dpi, 72);
         lf.lfWeight = tpl->weight;
         lf.lfItalic = tpl->italic;
         lf.lfCharSet = tpl->charset;
