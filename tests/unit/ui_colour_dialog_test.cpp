@@ -350,6 +350,32 @@ TEST_F(ColourDialog, DefineCustomColorsOpensTheRightPartAndTakesTheFocusToHue) {
     EXPECT_EQ(record_.rgbResult, RGB(0, 255, 0)) << "hue 80 at full saturation";
 }
 
+// Centred over its owner, and moved back onto the screen where centring
+// would put part of it off the screen.
+TEST_F(ColourDialog, OpensCentredOverTheOwnerAndOnTheScreen) {
+    struct Case {
+        RECT owner;
+        bool centred;
+    };
+    const Case cases[] = {{{300, 200, 940, 680}, true}, {{1700, 900, 2000, 1100}, false}};
+    for (const Case& c : cases) {
+        MoveWindow(host_, c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, FALSE);
+        RECT placed{};
+        Then([&](display::HeadlessDisplay&) { GetWindowRect(colour_dialog(), &placed); });
+        Then(key(VK_ESCAPE));
+        Run();
+        RECT owner{};
+        GetWindowRect(host_, &owner);
+        if (c.centred) {
+            EXPECT_LE(std::abs((placed.left + placed.right) - (owner.left + owner.right)), 1);
+            EXPECT_LE(std::abs((placed.top + placed.bottom) - (owner.top + owner.bottom)), 1);
+        } else {
+            EXPECT_EQ(placed.right, 1920);
+            EXPECT_EQ(placed.bottom, 1080);
+        }
+    }
+}
+
 // Every way the dialog ends, after the colour was changed to red.
 struct EndingCase {
     const char* name;
