@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "program_harness.h"
+#include "res_strings.h"
 #include "resource.h"
 
 namespace velmora::testing {
@@ -103,23 +104,6 @@ TEST(MissingTemplate, EndsWithoutAWindowOrAMessage) {
     EXPECT_TRUE(program.display.windows().empty());
 }
 
-// A test-made string block: entry `id & 15` of block `(id >> 4) + 1`, UTF-16 with lengths.
-std::vector<std::uint8_t> string_block(const std::map<unsigned, std::u16string>& entries) {
-    std::vector<std::uint8_t> bytes;
-    for (unsigned i = 0; i < 16; ++i) {
-        std::u16string text;
-        for (const auto& [id, t] : entries)
-            if ((id & 15) == i) text = t;
-        bytes.push_back(static_cast<std::uint8_t>(text.size() & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
-        for (char16_t c : text) {
-            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-        }
-    }
-    return bytes;
-}
-
 struct MissingCaption {
     unsigned missing;
     std::wstring exit;
@@ -136,12 +120,7 @@ TEST_P(CaptionMissing, ButtonGetsThePreviousLoadsText) {
     UiLanguage language("en_US.UTF-8");
     std::map<unsigned, std::u16string> texts{{200, u"Maximize"}, {201, u"Restore"}, {202, u"Exit"}, {203, u"Border Color"}};
     texts[c.missing] = u"";
-    static std::vector<std::uint8_t> block;
-    block = string_block(texts);
-    auto file = *res::ResourceFile::parse(res::embedded_resource_image());
-    for (auto& r : file.all())
-        if (r.type == res::ResName::number(6) && r.name == res::ResName::number(13)) r.data = block;
-    ui::set_module_resources(std::move(file));
+    replace_string_block(texts);
 
     ProgramRun program;
     std::wstring exit, maximize, border;

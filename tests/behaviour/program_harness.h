@@ -46,6 +46,7 @@ private:
 struct ProgramRun {
     ProgramRun() = default;
     ProgramRun(int screen_width, int screen_height) : display(screen_width, screen_height) {}
+    explicit ProgramRun(std::vector<display::Monitor> monitors) : display(std::move(monitors)) {}
     display::HeadlessDisplay display{1920, 1080};
     int exit_code = -1;
 

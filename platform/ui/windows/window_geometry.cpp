@@ -116,7 +116,8 @@ void refit_maximized_windows() {
     }
 }
 
-bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
+                    const RECT* client_before) {
     auto& m = wm();
     HWND hwnd = w.handle;
     WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
@@ -133,7 +134,7 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
     if (!again) return false;
     Window& win = *again;
 
-    RECT old_client = m.client_rect_screen(win);
+    RECT old_client = client_before ? *client_before : m.client_rect_screen(win);
     RECT old_rect = win.rect;
     if (!(pos.flags & SWP_NOZORDER)) reorder(m, win, pos.hwndInsertAfter);
     win.rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
@@ -217,8 +218,9 @@ void show_state_change(Window& w, int cmd) {
         // platform offers no such state.
         if (w.native && !wm().display().iconify(w.native)) break;
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
+        RECT client_before = wm().client_rect_screen(w);
         w.show_state = ShowState::Minimized;
-        set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags);
+        set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags, &client_before);
         if (HWND focus = GetFocus(); focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(nullptr);
         break;
     }

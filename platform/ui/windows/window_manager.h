@@ -140,7 +140,10 @@ gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRec
 void resize_surface(Window& top);
 
 // Geometry changes with their notifications (window_geometry.cpp).
-bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+// `client_before`, when given, is the client rectangle (screen) to compare
+// with, for a change of state that has already changed what the client is.
+bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
+                    const RECT* client_before = nullptr);
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
 RECT maximized_rect_for(const Window& w);

@@ -1,0 +1,42 @@
+// Replaces the program's string table block of the captions (strings 192 to
+// 207) with one a test makes, in every language, until the run's end puts
+// the embedded resources back.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/resources/resources.h"
+#include "ui/ui.h"
+
+namespace velmora::testing {
+
+// A test-made string block: entry `id & 15` of block `(id >> 4) + 1`, UTF-16 with lengths.
+inline std::vector<std::uint8_t> string_block(const std::map<unsigned, std::u16string>& entries) {
+    std::vector<std::uint8_t> bytes;
+    for (unsigned i = 0; i < 16; ++i) {
+        std::u16string text;
+        for (const auto& [id, t] : entries)
+            if ((id & 15) == i) text = t;
+        bytes.push_back(static_cast<std::uint8_t>(text.size() & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+    }
+    return bytes;
+}
+
+inline void replace_string_block(const std::map<unsigned, std::u16string>& entries) {
+    static std::vector<std::uint8_t> block;
+    block = string_block(entries);
+    auto file = *res::ResourceFile::parse(res::embedded_resource_image());
+    for (auto& r : file.all())
+        if (r.type == res::ResName::number(6) && r.name == res::ResName::number(13)) r.data = block;
+    ui::set_module_resources(std::move(file));
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,323 @@
+// The two window states: the program starts maximised; the Maximize/Restore
+// button, a double-click and the keyboard switch between maximised and the
+// 400 x 240 window; the readout follows every size; a press on the surface
+// drags the normal window; maximised means the whole monitor that holds the
+// window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_harness.h"
+#include "resource.h"
+#include "res_strings.h"
+
+namespace velmora::testing {
+namespace {
+
+struct Seen {
+    RECT rect{};
+    bool zoomed = false;
+    std::wstring caption;
+    std::wstring readout;
+};
+
+Seen seen_now() {
+    Seen s;
+    GetWindowRect(main_window(), &s.rect);
+    s.zoomed = IsZoomed(main_window()) != FALSE;
+    s.caption = item_text(IDC_MAXIMIZE);
+    s.readout = item_text(IDC_SIZE_TEXT);
+    return s;
+}
+
+std::string describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+void expect_state(const Seen& s, const RECT& rect, bool zoomed, const wchar_t* caption, const std::string& label) {
+    EXPECT_EQ(describe(s.rect), describe(rect)) << label;
+    EXPECT_EQ(s.zoomed, zoomed) << label;
+    EXPECT_EQ(s.caption, caption) << label;
+    std::wstring readout = L"Size: X = " + std::to_wstring(rect.right - rect.left) +
+                           L", Y = " + std::to_wstring(rect.bottom - rect.top);
+    EXPECT_EQ(s.readout, readout) << label;
+}
+
+const RECT kNormal{0, 0, 400, 240};
+const RECT kScreen{0, 0, 1920, 1080};
+
+// A point of the dialog's own surface that no control covers, in both states.
+constexpr POINT kBareSurface{360, 226};
+
+struct Way {
+    const char* name;
+    std::function<void(display::HeadlessDisplay&)> toggle;
+};
+
+TEST(WindowState, EachWayTogglesBothWaysAndTwiceComesBack) {
+    const std::vector<Way> ways = {
+        {"button", [](auto& d) {
+             POINT p = centre_of(IDC_MAXIMIZE);
+             d.click(p.x, p.y);
+         }},
+        {"double-click", [](auto& d) {
+             d.click(kBareSurface.x, kBareSurface.y);
+             d.click(kBareSurface.x, kBareSurface.y);
+         }},
+        {"Enter", [](auto& d) { d.key(VK_RETURN); }},
+        {"Space", [](auto& d) { d.key(VK_SPACE); }},
+    };
+    for (const auto& way : ways) {
+        ProgramRun program;
+        Seen at_start, once, twice, thrice;
+        program.then([&](auto& d) {
+                at_start = seen_now();
+                SetFocus(GetDlgItem(main_window(), IDC_MAXIMIZE));
+                way.toggle(d);
+            })
+            .then([&](auto& d) {
+                once = seen_now();
+                way.toggle(d);
+            })
+            .then([&](auto& d) {
+                twice = seen_now();
+                way.toggle(d);
+            })
+            .then([&](auto& d) {
+                thrice = seen_now();
+                press_escape(d);
+            });
+        program.run();
+        expect_state(at_start, kScreen, true, L"Restore", std::string(way.name) + ", at start");
+        expect_state(once, kNormal, false, L"Maximize", std::string(way.name) + ", once");
+        expect_state(twice, kScreen, true, L"Restore", std::string(way.name) + ", twice");
+        expect_state(thrice, kNormal, false, L"Maximize", std::string(way.name) + ", three times");
+    }
+}
+
+// The readout shows what each size message carries, whatever its type.
+TEST(WindowState, ReadoutFollowsEverySizeIncludingAMinimisedOne) {
+    ProgramRun program;
+    std::vector<std::wstring> readouts;
+    program.then([&](auto& d) {
+        readouts.push_back(item_text(IDC_SIZE_TEXT));
+        MoveWindow(main_window(), 0, 0, 333, 222, TRUE);
+        readouts.push_back(item_text(IDC_SIZE_TEXT));
+        ShowWindow(main_window(), SW_MINIMIZE);
+        readouts.push_back(item_text(IDC_SIZE_TEXT));
+        SendMessageW(main_window(), WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(77, 55));
+        readouts.push_back(item_text(IDC_SIZE_TEXT));
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(readouts, (std::vector<std::wstring>{L"Size: X = 1920, Y = 1080", L"Size: X = 333, Y = 222",
+                                                    L"Size: X = 0, Y = 0", L"Size: X = 77, Y = 55"}));
+}
+
+// A string missing from the table leaves the toggle's caption empty.
+TEST(WindowState, MissingCaptionStringsGiveAnEmptyCaption) {
+    for (unsigned missing : {200u, 201u}) {
+        UiLanguage language("en_US.UTF-8");
+        std::map<unsigned, std::u16string> texts{
+            {200, u"Maximize"}, {201, u"Restore"}, {202, u"Exit"}, {203, u"Border Color"}};
+        texts[missing] = u"";
+        replace_string_block(texts);
+        ProgramRun program;
+        std::wstring maximised, normal;
+        program.then([&](auto&) {
+                maximised = item_text(IDC_MAXIMIZE);
+                SendMessageW(main_window(), WM_COMMAND, MAKEWPARAM(IDC_MAXIMIZE, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(main_window(), IDC_MAXIMIZE)));
+            })
+            .then([&](auto& d) {
+                normal = item_text(IDC_MAXIMIZE);
+                press_escape(d);
+            });
+        program.run();
+        EXPECT_EQ(maximised, missing == 201 ? L"" : L"Restore") << missing;
+        EXPECT_EQ(normal, missing == 200 ? L"" : L"Maximize") << missing;
+    }
+}
+
+// Drags the normal window by (dx, dy) from a press at `from`, one step per movement.
+void drag(ProgramRun& program, POINT from, int dx, int dy) {
+    program.then([from](auto& d) { d.press(from.x, from.y); })
+        .then([from, dx, dy](auto& d) { d.move_pointer(from.x + dx / 2, from.y + dy / 2); })
+        .then([from, dx, dy](auto& d) { d.move_pointer(from.x + dx, from.y + dy); })
+        .then([from, dx, dy](auto& d) { d.release(from.x + dx, from.y + dy); });
+}
+
+void restore(ProgramRun& program) {
+    program.then([](auto& d) {
+        POINT p = centre_of(IDC_MAXIMIZE);
+        d.click(p.x, p.y);
+    });
+}
+
+struct PressCase {
+    const char* where;
+    POINT at;
+    bool drags;
+};
+
+// Statics and the group box let the press through to the dialog, which drags;
+// a push button keeps its press (released elsewhere, it does nothing).
+TEST(WindowState, PressOnTheSurfaceStaticOrGroupBoxDragsButNotOnAButton) {
+    const std::vector<PressCase> cases = {
+        {"bare surface", kBareSurface, true},
+        {"panel static", {36, 205}, true},
+        {"group box", {70, 148}, true},
+        {"size readout static", {200, 95}, true},
+        {"Maximize button", {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        ProgramRun program;
+        POINT from = c.at;
+        restore(program);
+        program.then([&](auto&) {
+            if (!c.drags) from = centre_of(IDC_MAXIMIZE);
+        });
+        // The press point is read when its step runs.
+        program.then([&](auto& d) { d.press(from.x, from.y); })
+            .then([&](auto& d) { d.move_pointer(from.x + 30, from.y + 20); })
+            .then([&](auto& d) { d.move_pointer(from.x + 60, from.y + 40); })
+            .then([&](auto& d) { d.release(from.x + 60, from.y + 40); });
+        Seen after;
+        program.then([&](auto& d) {
+            after = seen_now();
+            press_escape(d);
+        });
+        program.run();
+        RECT expected = c.drags ? RECT{60, 40, 460, 280} : kNormal;
+        EXPECT_EQ(describe(after.rect), describe(expected)) << c.where;
+        EXPECT_FALSE(after.zoomed) << c.where << ": the press toggled the state";
+    }
+}
+
+// After a move the Maximize button is the topmost control, and a press where
+// it overlaps the panel reaches it.
+TEST(WindowState, AfterAMoveTheMaximizeButtonIsTheTopmostControl) {
+    ProgramRun program;
+    std::vector<int> order_before, order_after;
+    auto order = [] {
+        std::vector<int> ids;
+        for (HWND kid = GetWindow(main_window(), GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT))
+            ids.push_back(GetDlgCtrlID(kid));
+        return ids;
+    };
+    program.then([&](auto&) { order_before = order(); });
+    restore(program);
+    drag(program, kBareSurface, 40, 25);
+    Seen after_click;
+    program.then([&](auto&) { order_after = order(); });
+    program.then([&](auto& d) {
+        POINT p = centre_of(IDC_MAXIMIZE);
+        d.click(p.x, p.y);
+    });
+    program.then([&](auto& d) {
+        after_click = seen_now();
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(order_before, (std::vector<int>{1004, 1006, 1000, 1, 1001, 1003, 1002, 1005, 1008}));
+    EXPECT_EQ(order_after, (std::vector<int>{1000, 1004, 1006, 1, 1001, 1003, 1002, 1005, 1008}));
+    EXPECT_TRUE(after_click.zoomed) << "a click on the Maximize button over the panel did not reach it";
+}
+
+// A restore returns to where the window was dragged, not to the origin.
+TEST(WindowState, RestoreReturnsToTheDraggedPlacement) {
+    ProgramRun program;
+    restore(program);
+    drag(program, kBareSurface, 120, 90);
+    Seen dragged, maximised, restored;
+    program.then([&](auto& d) {
+        dragged = seen_now();
+        POINT p = centre_of(IDC_MAXIMIZE);
+        d.click(p.x, p.y);
+    });
+    program.then([&](auto& d) {
+        maximised = seen_now();
+        POINT p = centre_of(IDC_MAXIMIZE);
+        d.click(p.x, p.y);
+    });
+    program.then([&](auto& d) {
+        restored = seen_now();
+        press_escape(d);
+    });
+    program.run();
+    const RECT moved{120, 90, 520, 330};
+    expect_state(dragged, moved, false, L"Maximize", "dragged");
+    expect_state(maximised, kScreen, true, L"Restore", "maximised");
+    expect_state(restored, moved, false, L"Maximize", "restored");
+}
+
+const display::Monitor kLeft{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
+const display::Monitor kRight{{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}};
+
+// Maximised is the whole monitor that holds most of the window, its panels
+// included; a window on no monitor goes to the nearest one.
+TEST(WindowState, MaximisesOnTheMonitorThatHoldsMostOfTheWindow) {
+    struct Case {
+        const char* name;
+        RECT normal;
+        RECT expected;
+    };
+    const std::vector<Case> cases = {
+        {"left, panel included", {100, 100, 500, 340}, {0, 0, 1920, 1080}},
+        {"right", {2000, 100, 2400, 340}, {1920, 0, 3200, 1024}},
+        {"mostly right", {1800, 100, 2200, 340}, {1920, 0, 3200, 1024}},
+        {"mostly left", {1700, 100, 2100, 340}, {0, 0, 1920, 1080}},
+        {"below the right one", {2500, 1500, 2900, 1740}, {1920, 0, 3200, 1024}},
+        {"left of everything", {-900, 10, -500, 250}, {0, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        ProgramRun program({kLeft, kRight});
+        Seen maximised;
+        program.then([&](auto& d) {
+            SendMessageW(main_window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            const RECT& r = c.normal;
+            MoveWindow(main_window(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+            SendMessageW(main_window(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            maximised = seen_now();
+            press_escape(d);
+        });
+        program.run();
+        EXPECT_EQ(describe(maximised.rect), describe(c.expected)) << c.name;
+    }
+}
+
+// A new monitor layout re-fits the maximised window; a window manager is
+// asked for its full-screen state while it is maximised, and only then.
+TEST(WindowState, MonitorChangeRefitsAndTheWindowManagerGrantsFullScreen) {
+    ProgramRun program({kLeft, kRight});
+    program.display.set_window_manager(true);
+    Seen refitted, restored;
+    bool fullscreen_at_start = false;
+    bool fullscreen_after_restore = true;
+    program.then([&](auto& d) {
+            fullscreen_at_start = d.windows().begin()->second.fullscreen;
+            d.change_monitors({{{0, 0, 1280, 720}, {0, 0, 1280, 690}}, kRight});
+        })
+        .then([&](auto& d) {
+            refitted = seen_now();
+            POINT p = centre_of(IDC_MAXIMIZE);
+            d.click(p.x, p.y);
+        })
+        .then([&](auto& d) {
+            restored = seen_now();
+            fullscreen_after_restore = d.windows().begin()->second.fullscreen;
+            press_escape(d);
+        });
+    program.run();
+    EXPECT_TRUE(fullscreen_at_start);
+    expect_state(refitted, RECT{0, 0, 1280, 720}, true, L"Restore", "after the monitor change");
+    expect_state(restored, kNormal, false, L"Maximize", "restored");
+    EXPECT_FALSE(fullscreen_after_restore);
+}
+
+}  // namespace
+}  // namespace velmora::testing
