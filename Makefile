@@ -10,7 +10,7 @@ RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-de
                libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xrm-dev \
                binutils-mingw-w64-i686 fonts-ipafont-gothic
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \
-                libx11-dev libxtst-dev libxcb-xtest0-dev time \
+                libx11-dev libxtst-dev libxcb-xtest0-dev time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
 
 .PHONY: run test build deps-run deps-test configure bench clean
@@ -40,6 +40,7 @@ bench: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./$(BUILD_DIR)/bench/repaint_bench
 	bench/startup_time.sh $(BUILD_DIR)/velmora
+	bench/round_trips.sh $(BUILD_DIR)/velmora
 
 deps-run:
 	@tools/ensure_packages.sh $(RUN_PACKAGES)

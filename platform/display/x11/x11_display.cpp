@@ -88,13 +88,14 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     xcb_prefetch_extension_data(c, &xcb_shm_id);
     xcb_prefetch_extension_data(c, &xcb_randr_id);
     xcb_prefetch_extension_data(c, &xcb_xkb_id);
-    xcb_prefetch_maximum_request_length(c);
     xcb_intern_atom_cookie_t* ewmh_cookies = xcb_ewmh_init_atoms(c, &ewmh_);
     const auto delete_cookie = intern(c, "WM_DELETE_WINDOW");
     const auto motif_cookie = intern(c, "_MOTIF_WM_HINTS");
     const auto change_state_cookie = intern(c, "WM_CHANGE_STATE");
     const auto resources_cookie =
         xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+    // Last: it waits for its extension's answer itself, so everything above goes out first.
+    xcb_prefetch_maximum_request_length(c);
 
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
