@@ -8,17 +8,7 @@
 
 #include "display/x11/x11_display.h"
 
-namespace {
-
-std::uint32_t pattern_pixel(int x, int y, int width, int height) {
-    const int ring = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
-    if (ring == 0) return 0xFF0000;
-    if (ring == 1) return 0xFFFFFF;
-    if (ring == 2) return 0x00FF00;
-    return x % 2 == 0 ? 0xFFFFFF : 0x000000;
-}
-
-}  // namespace
+#include "full_screen_pattern.h"
 
 int main() {
     std::string error;
@@ -37,7 +27,7 @@ int main() {
     surface.resize(screen.width, screen.height);
     for (int y = 0; y < screen.height; ++y) {
         std::uint32_t* row = surface.row(y);
-        for (int x = 0; x < screen.width; ++x) row[x] = pattern_pixel(x, y, screen.width, screen.height);
+        for (int x = 0; x < screen.width; ++x) row[x] = full_screen_pattern_pixel(x, y, screen.width, screen.height);
     }
     display->set_visible(*window, true);
     display->present(*window, surface);

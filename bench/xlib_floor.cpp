@@ -12,17 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-std::uint32_t pattern_pixel(int x, int y, int width, int height) {
-    const int ring = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
-    if (ring == 0) return 0xFF0000;
-    if (ring == 1) return 0xFFFFFF;
-    if (ring == 2) return 0x00FF00;
-    return x % 2 == 0 ? 0xFFFFFF : 0x000000;
-}
-
-}  // namespace
+#include "full_screen_pattern.h"
 
 int main() {
     Display* display = XOpenDisplay(nullptr);
@@ -46,7 +36,7 @@ int main() {
                                         CWEventMask | CWBackPixmap, &attributes);
     auto* pixels = static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = pattern_pixel(x, y, width, height);
+        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = full_screen_pattern_pixel(x, y, width, height);
     XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     XMapWindow(display, window);
