@@ -27,6 +27,10 @@ HDC create_dc(const DcTarget& target);
 bool delete_dc(HDC dc);
 // The window a device context was made for, or nullptr.
 HWND dc_window(HDC dc);
+// Device contexts made for a window that is going, or on a surface that is
+// going, draw nothing from now on (their handles stay valid until deleted).
+void detach_device_contexts(HWND window) noexcept;
+void detach_device_contexts(const Surface& surface) noexcept;
 
 // One-pixel vertical lines are held back and written out together, row by
 // row (much faster for a screenful of columns). Every drawing or reading call

@@ -36,6 +36,17 @@ Table& table() {
     return instance;
 }
 
+template <typename Match>
+void detach_matching(Match match) noexcept {
+    for (Slot& slot : table().slots) {
+        if (!slot.live) continue;
+        if (auto* dc = std::get_if<DcData>(&slot.data); dc && match(dc->target)) {
+            dc->target.surface = nullptr;
+            dc->target.clip = PixelRect{};
+        }
+    }
+}
+
 ObjectKind kind_of(const ObjectData& data) {
     return static_cast<ObjectKind>(data.index() + 1);
 }
@@ -162,6 +173,14 @@ const FontFace* FontData::resolve() const {
         face = open_font(sized);
     }
     return face.get();
+}
+
+void detach_device_contexts(HWND window) noexcept {
+    if (window) detach_matching([window](const DcTarget& t) { return t.window == window; });
+}
+
+void detach_device_contexts(const Surface& surface) noexcept {
+    detach_matching([&surface](const DcTarget& t) { return t.surface == &surface; });
 }
 
 }  // namespace velmora::gdi

@@ -71,7 +71,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     return *this;
 }
 
-Surface::~Surface() { discard_pending_drawing(*this); }
+Surface::~Surface() {
+    discard_pending_drawing(*this);
+    detach_device_contexts(*this);
+}
 
 void Surface::resize(int w, int h) {
     discard_pending_drawing(*this);

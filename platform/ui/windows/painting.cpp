@@ -1,5 +1,6 @@
 // Update regions, the paint cycle, window device contexts and presenting.
 #include <algorithm>
+#include <new>
 
 #include "gdi/dc_target.h"
 #include "ui/windows/non_client.h"
@@ -8,11 +9,6 @@
 namespace velmora::ui {
 
 namespace {
-
-RECT unite(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 
 bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -64,7 +60,7 @@ void invalidate(Window& w, const RECT* rect, bool erase) {
         return;
     }
     if (empty(area)) return;
-    w.update = w.needs_paint ? unite(w.update, area) : area;
+    w.update.add(area);
     w.needs_paint = true;
     w.needs_erase = w.needs_erase || erase;
     if (w.style & WS_CLIPCHILDREN) return;
@@ -108,14 +104,28 @@ gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRec
     return &top->surface;
 }
 
-void resize_surface(Window& top) {
+bool resize_surface(Window& top) {
+    // The largest picture a window may have: beyond any screen made, and well
+    // within what the machine can give.
+    constexpr long long kMostPixels = 1LL << 27;
+    constexpr int kMostSide = 1 << 15;
     gdi::flush_pending_drawing();
-    if (top.show_state == ShowState::Minimized) return;
+    if (top.show_state == ShowState::Minimized) return true;
     int width = std::max(0, static_cast<int>(top.rect.right - top.rect.left));
     int height = std::max(0, static_cast<int>(top.rect.bottom - top.rect.top));
-    if (width == top.surface.width && height == top.surface.height) return;
-    top.surface.resize(width, height);
+    if (width == top.surface.width && height == top.surface.height) return true;
     top.surface_changed = true;
+    if (width > kMostSide || height > kMostSide || static_cast<long long>(width) * height > kMostPixels) {
+        top.surface.resize(0, 0);
+        return false;
+    }
+    try {
+        top.surface.resize(width, height);
+    } catch (const std::bad_alloc&) {
+        top.surface.resize(0, 0);
+        return false;
+    }
+    return true;
 }
 
 bool tree_needs_paint(Window& w) {
@@ -175,15 +185,12 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     Window* w = wm().find(hwnd);
     if (!w) return FALSE;
     velmora::ui::emit({velmora::ui::TraceEvent::Kind::Validate, hwnd, rect == nullptr, rect ? *rect : RECT{}, false});
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    bool whole = !rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
-                           rect->right >= w->update.right && rect->bottom >= w->update.bottom);
-    // The update region is kept as one rectangle: only a validation that covers it empties it.
-    if (whole) {
+    if (rect) w->update.subtract(*rect);
+    else w->update.clear();
+    // A minimised window's paint has no region to wait on: validating it ends it.
+    if (w->update.empty()) {
         w->needs_paint = false;
         w->needs_erase = false;
-        w->update = RECT{};
     }
     return TRUE;
 }
@@ -191,7 +198,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     Window* w = wm().find(hwnd);
     if (!w) return FALSE;
-    if (rect) *rect = w->needs_paint ? w->update : RECT{};
+    if (rect) *rect = w->needs_paint ? w->update.bounds() : RECT{};
     return w->needs_paint ? TRUE : FALSE;
 }
 
@@ -216,10 +223,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     bool erase = w->needs_erase;
-    RECT area = w->needs_paint ? w->update : RECT{};
+    RECT area = w->needs_paint ? w->update.bounds() : RECT{};
     w->needs_paint = false;
     w->needs_erase = false;
-    w->update = RECT{};
+    w->update.clear();
     velmora::ui::paint_non_client(hwnd);
     if ((w = wm().find(hwnd)) == nullptr) return nullptr;
     HDC dc = velmora::ui::make_dc(*w, &area);

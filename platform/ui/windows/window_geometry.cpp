@@ -103,6 +103,13 @@ RECT maximized_rect_for(const Window& w) {
     return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
 }
 
+RECT placed_rect(long long x, long long y, long long cx, long long cy) {
+    auto clamp = [](long long v, long long lo, long long hi) { return static_cast<LONG>(std::clamp(v, lo, hi)); };
+    LONG left = clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    LONG top = clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    return RECT{left, top, left + clamp(cx, 0, kMaxCoordinate), top + clamp(cy, 0, kMaxCoordinate)};
+}
+
 void refit_maximized_windows() {
     auto& m = wm();
     for (HWND hwnd : m.top_level_windows()) {
@@ -137,7 +144,8 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
     RECT old_client = client_before ? *client_before : m.client_rect_screen(win);
     RECT old_rect = win.rect;
     if (!(pos.flags & SWP_NOZORDER)) reorder(m, win, pos.hwndInsertAfter);
-    win.rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+    RECT old_normal = win.normal_rect;
+    win.rect = placed_rect(pos.x, pos.y, pos.cx, pos.cy);
     if (win.show_state == ShowState::Normal) win.normal_rect = win.rect;
 
     bool was_visible = (win.style & WS_VISIBLE) != 0;
@@ -153,7 +161,13 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
                           (win.rect.bottom - win.rect.top) != (old_rect.bottom - old_rect.top);
 
     if (!win.parent) {
-        if (window_resized) resize_surface(win);
+        // A size whose picture cannot be had is refused; the window stays as it was.
+        if (window_resized && !resize_surface(win)) {
+            win.rect = old_rect;
+            win.normal_rect = old_normal;
+            (void)resize_surface(win);
+            return false;
+        }
         place_native(m, win);
     }
     // A resized or newly shown window is painted afresh; a hidden child uncovers its parent.

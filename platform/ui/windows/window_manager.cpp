@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gdi/text_encoding.h"
+#include "gdi/dc_target.h"
 #include "ui/menus/menus.h"
 #include "ui/windows/input_state.h"
 #include "ui/windows/message_queue.h"
@@ -191,7 +192,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else if (parent_window) {
         w->owner = m.top_level_of(*parent_window)->handle;
     }
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    w->rect = velmora::ui::placed_rect(x, y, width, height);
     w->normal_rect = w->rect;
     // An ordinal title (0xFFFF, number) stays as written; controls read it at creation.
     if (windowName) {
@@ -225,7 +226,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             return nullptr;
         }
         created->native = *native;
-        velmora::ui::resize_surface(*created);
+        if (!velmora::ui::resize_surface(*created)) {
+            m.display().destroy_window(created->native);
+            m.remove(hwnd);
+            return nullptr;
+        }
     }
     if (m.pending_creation) {
         auto pending = std::move(m.pending_creation);
@@ -283,6 +288,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if ((w = m.find(hwnd)) == nullptr) return TRUE;
     std::vector<HWND> kids = w->children;
     for (HWND kid : kids) DestroyWindow(kid);
+    velmora::gdi::detach_device_contexts(hwnd);
     m.input().forget(hwnd);
     m.timers().forget(hwnd);
     m.queue().forget(hwnd);

@@ -16,6 +16,7 @@
 #include "display/display.h"
 #include "gdi/surface.h"
 #include "ui/handle_slots.h"
+#include "ui/windows/update_region.h"
 #include "ui/ui.h"
 
 namespace velmora::ui {
@@ -47,10 +48,11 @@ struct Window {
     std::vector<std::uint8_t> extra;
     HINSTANCE instance = nullptr;
 
-    // Update region, kept as its bounding rectangle in client coordinates.
+    // What waits for WM_PAINT. A minimised window needs painting (its icon)
+    // with nothing in its region, so the flag is kept beside the region.
     bool needs_paint = false;
     bool needs_erase = false;
-    RECT update{};
+    UpdateRegion update;
 
     ShowState show_state = ShowState::Normal;
     RECT normal_rect{};        // where a restore returns to
@@ -137,7 +139,14 @@ enum class PresentWhen {
 };
 void present_changed_surfaces(PresentWhen when = PresentWhen::Now);
 gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRect& clip);
-void resize_surface(Window& top);
+// Gives a top-level window a surface of its size; false (and an empty
+// surface) when that size cannot be had.
+[[nodiscard]] bool resize_surface(Window& top);
+
+// Window rectangles stay within +-kMaxCoordinate, so that sums of
+// coordinates and sizes cannot overflow; placed_rect clamps a request there.
+constexpr int kMaxCoordinate = 1 << 24;
+RECT placed_rect(long long x, long long y, long long cx, long long cy);
 
 // Geometry changes with their notifications (window_geometry.cpp).
 // `client_before`, when given, is the client rectangle (screen) to compare
