@@ -121,6 +121,13 @@ bool XvfbSession::type_to_focus(const std::vector<std::string>& keys) {
   return result && result->status.exited_with(0);
 }
 
+bool XvfbSession::xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const auto result = run_x_tool(std::move(argv));
+  return result && result->status.exited_with(0);
+}
+
 void XvfbSession::pause_server(bool paused) { ::kill(server_->pid(), paused ? SIGSTOP : SIGCONT); }
 
 void XvfbSession::kill_server() {

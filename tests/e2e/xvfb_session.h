@@ -43,6 +43,8 @@ class XvfbSession {
   bool send_keys(Window window, const std::vector<std::string>& keys);
   // Types `keys` to whichever window has the keyboard focus now.
   bool type_to_focus(const std::vector<std::string>& keys);
+  // Runs xdotool with these arguments (pointer moves, clicks, presses).
+  bool xdotool(const std::vector<std::string>& arguments);
 
   // Stops the server's process (SIGSTOP: it keeps accepting connections but
   // answers nothing) or lets it go on; or ends it while clients still run.
