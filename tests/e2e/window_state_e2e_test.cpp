@@ -94,6 +94,15 @@ TEST_F(WindowStateOnXvfb, ButtonDoubleClickAndSpaceToggleBothWays) {
   EXPECT_FALSE(app_->has_exited());
 }
 
+// At start the focus is on the Maximize button, so Enter presses it.
+TEST_F(WindowStateOnXvfb, EnterAtStartTogglesTheState) {
+  ASSERT_TRUE(xvfb_->send_keys(window_, {"Return"}));
+  EXPECT_TRUE(reaches({0, 0, 400, 240})) << "Enter did not restore";
+  ASSERT_TRUE(xvfb_->send_keys(window_, {"Return"}));
+  EXPECT_TRUE(reaches(screen())) << "Enter did not maximise";
+  EXPECT_FALSE(app_->has_exited()) << "Enter ended the program";
+}
+
 TEST_F(WindowStateOnXvfb, DragMovesTheSmallWindowAndRestoreReturnsThere) {
   ASSERT_TRUE(click_at(kButtonX, kButtonY));
   ASSERT_TRUE(reaches({0, 0, 400, 240}));
