@@ -2,6 +2,7 @@
 // pixel formats it accepts, written exactly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "x11/x11_display_fixture.h"
@@ -93,6 +94,8 @@ struct DepthCase {
     std::uint32_t raw;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.screen << " rgb " << std::hex << c.rgb; }
+
 class X11Depths : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(X11Depths, ColoursThatExistArriveExactly) {
@@ -122,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"64x64x16", 0x84828C, (16u << 11) | (32u << 5) | 17u},
                       DepthCase{"64x64x30", 0xFFFFFF, 0x3FFFFFFF}, DepthCase{"64x64x30", 0x0000FF, 0x3FF},
                       DepthCase{"64x64x30", 0x00FF00, 0x3FFu << 10}, DepthCase{"64x64x30", 0x808080, 0x202u * 0x100401u},
-                      DepthCase{"64x64x24", 0x806000, 0x806000}));
+                      DepthCase{"64x64x24", 0x806000, 0x806000}),
+    [](const ::testing::TestParamInfo<DepthCase>& depth_case) {
+        char name[48];
+        std::snprintf(name, sizeof name, "depth%s_rgb%06X", std::string(depth_case.param.screen).substr(6).c_str(),
+                      depth_case.param.rgb);
+        return std::string(name);
+    });
 
 }  // namespace
 }  // namespace velmora::testing
