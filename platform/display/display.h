@@ -65,7 +65,7 @@ struct [[nodiscard]] Result {
 enum class EventKind {
     KeyDown,       // key: a virtual-key code (VK_*, 'A'..'Z', '0'..'9'); text may carry the typed character
     KeyUp,
-    ButtonDown,    // button at screen (x, y)
+    ButtonDown,    // button at screen (x, y), as the platform placed the window (a window manager may have moved it)
     ButtonUp,
     PointerMove,   // pointer at screen (x, y)
     CloseRequest,  // the user asked to close `window` (window manager's close, Alt+F4 seen by the back end)

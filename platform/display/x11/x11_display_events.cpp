@@ -185,8 +185,10 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
             xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, button->event, button->time);
         event.window = button->event;
         event.button = *which;
-        event.x = button->root_x;
-        event.y = button->root_y;
+        // Where the platform placed the window, not where a window manager
+        // may have moved it: input lands where the platform's picture says.
+        event.x = find(button->event)->rect.x + button->event_x;
+        event.y = find(button->event)->rect.y + button->event_y;
         event.modifiers = modifiers_of(button->state);
         event.time_ms = local_time(button->time);
         return event;
@@ -196,8 +198,8 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
         if (find(motion->event) == nullptr) return std::nullopt;
         event.kind = EventKind::PointerMove;
         event.window = motion->event;
-        event.x = motion->root_x;
-        event.y = motion->root_y;
+        event.x = find(motion->event)->rect.x + motion->event_x;
+        event.y = find(motion->event)->rect.y + motion->event_y;
         event.modifiers = modifiers_of(motion->state);
         event.time_ms = local_time(motion->time);
         return event;

@@ -1,0 +1,191 @@
+// The built program on X servers that Xvfb cannot stand in for: two outputs
+// side by side (Xorg with the dummy driver), and a window manager (openbox)
+// with a panel that reserves a strip of the screen. Maximised always means the
+// whole monitor that holds the window.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "x11_test_server.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The Maximize button's centre and a bare point of the surface, in client pixels.
+constexpr int kButtonX = 237;
+constexpr int kButtonY = 128;
+constexpr int kBareX = 360;
+constexpr int kBareY = 226;
+
+class ProgramOnServer : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (app_ && HasFailure()) std::cout << "program stderr:\n" << app_->stderr_text() << std::endl;
+        app_.reset();
+        server_.reset();
+    }
+
+    void start_program() {
+        e2e::LaunchOptions options;
+        options.argv = {VELMORA_BINARY};
+        options.environment.set("DISPLAY", server_->name()).set("LANG", "en_US.UTF-8");
+        app_ = std::make_unique<e2e::Process>(options);
+        ASSERT_TRUE(e2e::poll_until([&] { return (window_ = find_program_window()) != 0 || app_->has_exited(); }, 20s))
+            << "no window of the program appeared";
+        ASSERT_FALSE(app_->has_exited()) << app_->stderr_text();
+    }
+
+    // The program's window, found by its class wherever a window manager put it.
+    xcb_window_t find_program_window() {
+        std::vector<xcb_window_t> pending{server_->root()};
+        while (!pending.empty()) {
+            xcb_window_t w = pending.back();
+            pending.pop_back();
+            if (w != server_->root() && server_->text_property(w, "WM_CLASS").find("velmora") != std::string::npos)
+                return w;
+            auto* tree = xcb_query_tree_reply(server_->c(), xcb_query_tree(server_->c(), w), nullptr);
+            if (tree == nullptr) continue;
+            const xcb_window_t* kids = xcb_query_tree_children(tree);
+            pending.insert(pending.end(), kids, kids + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        return 0;
+    }
+
+    // The window reaches `want` (root coordinates) and is shown there.
+    bool reaches(const WindowGeometry& want) {
+        return e2e::poll_until(
+            [&] {
+                last_ = server_->geometry(window_);
+                return last_ && *last_ == want;
+            },
+            5s);
+    }
+
+    void click(int x, int y, int times = 1) {
+        server_->move_pointer(x, y);
+        for (int i = 0; i < times; ++i) {
+            server_->press_button(1, true);
+            server_->press_button(1, false);
+        }
+    }
+
+    // A hand's drag: press on the surface, hold a moment, move, release.
+    bool drag(int from_x, int from_y, int dx, int dy, const WindowGeometry& expected) {
+        const auto at = [](int v) { return std::to_string(v); };
+        if (server_->run({"xdotool", "mousemove", at(from_x), at(from_y), "mousedown", "1", "sleep", "0.3", "mousemove",
+                          at(from_x + dx / 2), at(from_y + dy / 2), "sleep", "0.1", "mousemove", at(from_x + dx),
+                          at(from_y + dy), "sleep", "0.2", "mouseup", "1"}) != 0)
+            return false;
+        return reaches(expected);
+    }
+
+    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<e2e::Process> app_;
+    xcb_window_t window_ = 0;
+    std::optional<WindowGeometry> last_;
+};
+
+class TwoOutputs : public ProgramOnServer {
+protected:
+    void SetUp() override {
+        std::string error;
+        server_ = TestServer::xorg_dummy(error);
+        if (!server_) GTEST_SKIP() << "no Xorg with the dummy driver here: " << error;
+        ASSERT_EQ(server_->run({"xrandr", "--addmode", "DUMMY1", "1024x768"}), 0);
+        ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY0", "--mode", "1024x768", "--pos", "0x0", "--primary"}), 0);
+        ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"}), 0);
+    }
+};
+
+TEST_F(TwoOutputs, MaximisedIsTheMonitorThatHoldsTheWindowAndFollowsALayoutChange) {
+    start_program();
+    const WindowGeometry left{0, 0, 1024, 768, true};
+    const WindowGeometry right{1024, 0, 1024, 768, true};
+    EXPECT_TRUE(reaches(left)) << "the start did not fill the first monitor";
+
+    click(kButtonX, kButtonY);
+    ASSERT_TRUE(reaches({0, 0, 400, 240, true}));
+    const WindowGeometry moved{1100, 100, 400, 240, true};
+    ASSERT_TRUE(drag(kBareX, kBareY, moved.x, moved.y, moved))
+        << "the drag did not reach the second monitor: " << ::testing::PrintToString(last_);
+    click(moved.x + kButtonX, moved.y + kButtonY);
+    EXPECT_TRUE(reaches(right)) << "maximised on the second monitor";
+
+    // The second output goes: the window re-fits to the monitor left nearest.
+    ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY1", "--off"}), 0);
+    EXPECT_TRUE(reaches(left)) << "the window did not follow the new layout";
+    EXPECT_FALSE(app_->has_exited());
+}
+
+class UnderWindowManager : public ProgramOnServer {
+protected:
+    void SetUp() override {
+        std::string error;
+        server_ = TestServer::xvfb("1024x768x24", {}, error);
+        ASSERT_NE(server_, nullptr) << error;
+        ASSERT_TRUE(server_->start_window_manager(error)) << error;
+        make_panel();
+    }
+
+    // A dock along the top that reserves 30 pixels, as a desktop's panel does.
+    void make_panel() {
+        xcb_connection_t* c = server_->c();
+        panel_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, panel_, server_->root(), 0, 0, 1024, 30, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t dock = server_->atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                            32, 1, &dock);
+        const std::uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1023, 0, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
+                            4, strut);
+        xcb_map_window(c, panel_);
+        server_->sync();
+        ASSERT_TRUE(e2e::poll_until(
+            [&] {
+                auto work = server_->cardinal_property(server_->root(), "_NET_WORKAREA");
+                return work.size() >= 4 && work[1] == 30;
+            },
+            5s))
+            << "the window manager did not take the panel's strut";
+    }
+
+    xcb_window_t panel_ = 0;
+};
+
+TEST_F(UnderWindowManager, MaximisedCoversThePanelToo) {
+    start_program();
+    const WindowGeometry screen{0, 0, 1024, 768, true};
+    EXPECT_TRUE(reaches(screen)) << "maximised left the panel's strip uncovered";
+    const auto fullscreen = server_->atom("_NET_WM_STATE_FULLSCREEN");
+    const auto states = server_->cardinal_property(window_, "_NET_WM_STATE");
+    EXPECT_NE(std::find(states.begin(), states.end(), fullscreen), states.end()) << "not in the full-screen state";
+
+    click(kButtonX, kButtonY);
+    EXPECT_TRUE(e2e::poll_until(
+        [&] {
+            last_ = server_->geometry(window_);
+            return last_ && last_->width == 400 && last_->height == 240;
+        },
+        5s))
+        << "the restore did not give the small window: " << ::testing::PrintToString(last_);
+    click(last_ ? last_->x + kButtonX : kButtonX, last_ ? last_->y + kButtonY : kButtonY);
+    EXPECT_TRUE(reaches(screen)) << "maximising again under the window manager: " << ::testing::PrintToString(last_);
+    EXPECT_FALSE(app_->has_exited());
+}
+
+}  // namespace
+}  // namespace velmora::testing
