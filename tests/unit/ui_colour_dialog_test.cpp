@@ -206,8 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                      RGB(0, 0, 255), std::array<int, 3>{160, 240, 120}},
         // Three digits over the top read back as the top of the range.
         ChoosingCase{"TypedBeyondTheRange", [] { return type_field('R', 999); }, RGB(255, 128, 128), std::nullopt},
-        // Letters do not enter a number field: the value stays.
-        ChoosingCase{"TypedLetters", [] { return std::vector<Step>{key('G', kAlt), type("AB")}; }, kGrey,
+        // In a field a letter is neither text (the fields take digits) nor an
+        // access key: the field's selection stays for the digit after it.
+        ChoosingCase{"LetterInAField", [] { return std::vector<Step>{key('G', kAlt), type("R0")}; },
+                     RGB(128, 0, 128), std::nullopt},
+        // Outside a field the letter alone is the access key.
+        ChoosingCase{"LetterOutsideAField", [] { return std::vector<Step>{key('R'), type("0")}; }, RGB(0, 128, 128),
                      std::nullopt},
         ChoosingCase{"ClickedBasicBox", [] { return std::vector<Step>{click([] { return box_centre(kBasicGrid, 8); })}; },
                      RGB(255, 0, 0), std::array<int, 3>{0, 240, 120}},
