@@ -210,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
         // access key: the field's selection stays for the digit after it.
         ChoosingCase{"LetterInAField", [] { return std::vector<Step>{key('G', kAlt), type("R0")}; },
                      RGB(128, 0, 128), std::nullopt},
+        // Tab and Shift+Tab go through the fields in order, selecting each
+        // one's text so that typing replaces it.
+        ChoosingCase{"TabToRed",
+                     [] { return std::vector<Step>{key('E', kAlt), key(VK_TAB), key(VK_TAB), key(VK_TAB), type("0")}; },
+                     RGB(0, 128, 128), std::nullopt},
+        ChoosingCase{"ShiftTabToGreen",
+                     [] {
+                         return std::vector<Step>{key('U', kAlt), key(VK_TAB, display::Modifiers{true, false, false}),
+                                                  type("0")};
+                     },
+                     RGB(128, 0, 128), std::nullopt},
         // Outside a field the letter alone is the access key.
         ChoosingCase{"LetterOutsideAField", [] { return std::vector<Step>{key('R'), type("0")}; }, RGB(0, 128, 128),
                      std::nullopt},
