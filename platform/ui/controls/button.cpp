@@ -262,13 +262,6 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_button_class() {
-    WindowClass cls;
-    cls.name = L"Button";
-    cls.style = CS_DBLCLKS;
-    cls.proc = button_proc;
-    cls.window_extra = kSlotCount * controls::kSlot;
-    wm().register_class(cls);
-}
+void register_button_class() { controls::register_control_class(L"Button", CS_DBLCLKS, button_proc, kSlotCount); }
 
 }  // namespace velmora::ui

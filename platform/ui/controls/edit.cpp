@@ -310,13 +310,6 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_edit_class() {
-    WindowClass cls;
-    cls.name = L"Edit";
-    cls.style = CS_DBLCLKS;
-    cls.proc = edit_proc;
-    cls.window_extra = kSlotCount * controls::kSlot;
-    wm().register_class(cls);
-}
+void register_edit_class() { controls::register_control_class(L"Edit", CS_DBLCLKS, edit_proc, kSlotCount); }
 
 }  // namespace velmora::ui

@@ -120,13 +120,6 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_static_class() {
-    WindowClass cls;
-    cls.name = L"Static";
-    cls.style = 0;
-    cls.proc = static_proc;
-    cls.window_extra = kSlotCount * controls::kSlot;
-    wm().register_class(cls);
-}
+void register_static_class() { controls::register_control_class(L"Static", 0, static_proc, kSlotCount); }
 
 }  // namespace velmora::ui
