@@ -113,6 +113,10 @@ TEST_F(X11DisplayTest, PropertiesTellWhoMadeTheWindowAndWhatItIs) {
     EXPECT_EQ(server().text_property(owner, "WM_CLIENT_MACHINE"), host);
     EXPECT_EQ(server().text_property(owner, "_NET_WM_NAME"), "Grüße 日本");
     EXPECT_EQ(server().text_property(owner, "WM_NAME"), "Gr\xFC\xDF" "e ??");
+    // A window without a title of its own is named after the program.
+    display().set_title(dialog, "");
+    EXPECT_EQ(server().text_property(dialog, "_NET_WM_NAME"), "velmora");
+    EXPECT_EQ(server().text_property(dialog, "WM_NAME"), "velmora");
     EXPECT_EQ(server().cardinal_property(owner, "_NET_WM_ICON"),
               (std::vector<std::uint32_t>{2, 1, 0xFF112233, 0x80445566, 1, 1, 0xFFFFFFFF}));
     // No decorations: the platform draws its own frame.

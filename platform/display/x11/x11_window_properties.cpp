@@ -78,8 +78,11 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowSpec& sp
     xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
 }
 
-void X11Display::write_title(xcb_window_t window, const std::string& utf8_title) {
+void X11Display::write_title(xcb_window_t window, const std::string& title) {
     xcb_connection_t* c = connection_->get();
+    // A window without a title of its own (the borderless main window) is
+    // named after the program, so that window lists and X tools find it.
+    const std::string utf8_title = title.empty() ? std::string("velmora") : title;
     const std::string latin1 = latin1_from_utf8(utf8_title);
     xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()), latin1.data());
     if (ewmh_ready_)
