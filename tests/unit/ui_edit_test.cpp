@@ -159,6 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"AFullFieldStillTakesAReplacement", 0, L"abc", 3, {0, 3}, {{'Z'}}, L"z", {1, 1}, {kChange}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The character a key types is the one the keyboard's layout gives, as the
+// display reports it: Shift+1 types '!' and a key of another layout its own
+// letter; a key the display gave no character for falls back to its letter.
+TEST_F(EditControl, TypedCharactersComeFromTheDisplaysLayout) {
+    HWND edit = MakeEdit(0, L"");
+    display_.then([](display::HeadlessDisplay& d) { d.key('1', display::Modifiers{true, false, false}, U'!'); });
+    display_.then([](display::HeadlessDisplay& d) { d.key('E', {}, U'é'); });
+    display_.then([](display::HeadlessDisplay& d) { d.key('Q', {}, U'й'); });
+    display_.then([](display::HeadlessDisplay& d) { d.key('K'); });
+    Serve();
+    EXPECT_EQ(Text(edit), L"!éйk");
+}
+
 TEST_F(EditControl, SetTextNotifiesAndPutsTheCaretAtTheStart) {
     HWND edit = MakeEdit(0, L"abc");
     SendMessageW(edit, EM_SETSEL, 3, 3);

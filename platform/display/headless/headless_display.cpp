@@ -108,10 +108,11 @@ void HeadlessDisplay::push(Event e) {
     events_.push_back(e);
 }
 
-void HeadlessDisplay::key(unsigned vk, Modifiers modifiers) {
+void HeadlessDisplay::key(unsigned vk, Modifiers modifiers, char32_t text) {
     Event down{EventKind::KeyDown};
     down.key = vk;
     down.modifiers = modifiers;
+    down.text = text;
     push(down);
     Event up = down;
     up.kind = EventKind::KeyUp;

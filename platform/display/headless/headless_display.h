@@ -64,7 +64,9 @@ public:
 
     // Input and time, for use inside steps.
     void advance(std::uint64_t ms) { now_ += ms; }
-    void key(unsigned vk, Modifiers modifiers = {});
+    // A key pressed and released; `text` is the character it types, as a
+    // keyboard layout would give it (0 for none).
+    void key(unsigned vk, Modifiers modifiers = {}, char32_t text = 0);
     void press(int x, int y, MouseButton button = MouseButton::Left);
     void release(int x, int y, MouseButton button = MouseButton::Left);
     void move_pointer(int x, int y);

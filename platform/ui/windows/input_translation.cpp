@@ -119,6 +119,7 @@ void key(const display::Event& e, bool down) {
     set_key(VK_CONTROL, e.modifiers.ctrl);
     set_key(VK_MENU, e.modifiers.alt);
     set_key(e.key, down);
+    if (down) m.input().set_typed(e.key, e.text);
     HWND target = m.input().focus() ? m.input().focus() : m.input().active();
     if (!target || input_blocked(target)) return;
     bool sys = (e.modifiers.alt && !e.modifiers.ctrl) || e.key == VK_MENU;
@@ -180,6 +181,8 @@ void translate_display_event(const display::Event& e) {
 }
 
 wchar_t character_for_key(UINT vk) {
+    // What the display typed wins: it knows the keyboard's layout.
+    if (char32_t typed = wm().input().typed(vk)) return static_cast<wchar_t>(typed);
     bool shift = wm().input().key_down(VK_SHIFT);
     if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
     if (vk >= '0' && vk <= '9') return static_cast<wchar_t>(vk);
