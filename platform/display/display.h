@@ -37,7 +37,8 @@ enum class WindowKind {
     Popup,   // a menu: no window manager touches it (override-redirect)
 };
 
-struct WindowSpec {
+// What a new native window is asked to be: where, what kind, whose, called what.
+struct WindowRequest {
     ScreenRect rect;
     WindowKind kind = WindowKind::Normal;
     NativeWindow owner = 0;  // 0 for none
@@ -108,13 +109,13 @@ public:
     // The same with the window's kind, owner and title; nothing on failure,
     // with the reason in `error`. A back end that knows no kinds makes a
     // plain window.
-    virtual std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) {
-        const NativeWindow window = create_window(spec.rect);
+    virtual std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) {
+        const NativeWindow window = create_window(request.rect);
         if (window == 0) {
             error = "the display could not make a window";
             return std::nullopt;
         }
-        if (!spec.utf8_title.empty()) set_title(window, spec.utf8_title);
+        if (!request.utf8_title.empty()) set_title(window, request.utf8_title);
         return window;
     }
     virtual void destroy_window(NativeWindow window) = 0;

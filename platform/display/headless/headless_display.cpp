@@ -12,20 +12,20 @@ HeadlessDisplay::HeadlessDisplay(std::vector<Monitor> monitors) : monitors_(std:
 
 NativeWindow HeadlessDisplay::create_window(const ScreenRect& rect) {
     std::string ignored;
-    return make_window(WindowSpec{rect}, ignored).value_or(0);
+    return make_window(WindowRequest{rect}, ignored).value_or(0);
 }
 
-std::optional<NativeWindow> HeadlessDisplay::make_window(const WindowSpec& spec, std::string& error) {
+std::optional<NativeWindow> HeadlessDisplay::make_window(const WindowRequest& request, std::string& error) {
     if (refuse_windows_) {
         error = "the display refuses to make windows";
         return std::nullopt;
     }
     NativeWindow id = next_id_++;
     NativeRecord& record = windows_[id];
-    record.rect = spec.rect;
-    record.kind = spec.kind;
-    record.owner = spec.owner;
-    record.title = spec.utf8_title;
+    record.rect = request.rect;
+    record.kind = request.kind;
+    record.owner = request.owner;
+    record.title = request.utf8_title;
     ++created_;
     return id;
 }

@@ -20,7 +20,7 @@ public:
 
     std::vector<Monitor> monitors() const override { return monitors_; }
     NativeWindow create_window(const ScreenRect& rect) override;
-    std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) override;
+    std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) override;
     void destroy_window(NativeWindow window) override;
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;

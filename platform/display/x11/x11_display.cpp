@@ -213,10 +213,10 @@ X11Display::WindowRecord* X11Display::find(NativeWindow window) {
 
 NativeWindow X11Display::create_window(const ScreenRect& rect) {
     std::string ignored;
-    return make_window(WindowSpec{rect}, ignored).value_or(0);
+    return make_window(WindowRequest{rect}, ignored).value_or(0);
 }
 
-std::optional<NativeWindow> X11Display::make_window(const WindowSpec& spec, std::string& error) {
+std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request, std::string& error) {
     xcb_connection_t* c = connection_->get();
     const xcb_screen_t* screen = connection_->screen();
     if (connection_->broken()) {
@@ -230,7 +230,7 @@ std::optional<NativeWindow> X11Display::make_window(const WindowSpec& spec, std:
     int n = 0;
     values[n++] = XCB_BACK_PIXMAP_NONE;
     values[n++] = 0;
-    if (spec.kind == WindowKind::Popup) {
+    if (request.kind == WindowKind::Popup) {
         mask |= XCB_CW_OVERRIDE_REDIRECT;
         values[n++] = 1;
     }
@@ -242,13 +242,13 @@ std::optional<NativeWindow> X11Display::make_window(const WindowSpec& spec, std:
         mask |= XCB_CW_COLORMAP;
         values[n++] = colormap_;
     }
-    const ScreenRect& r = spec.rect;
+    const ScreenRect& r = request.rect;
     const auto cookie = xcb_create_window_checked(
         c, format_.depth, id, screen->root, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
         static_cast<std::uint16_t>(std::max(r.width, 1)), static_cast<std::uint16_t>(std::max(r.height, 1)), 0,
         XCB_WINDOW_CLASS_INPUT_OUTPUT, format_.visual, mask, values);
     // Properties go out with the creation, and one answer confirms them all.
-    set_window_properties(id, spec);
+    set_window_properties(id, request);
     if (xcb_generic_error_t* failure = xcb_request_check(c, cookie)) {
         error = "the X server refused to create a window (error " + std::to_string(failure->error_code) + ")";
         std::free(failure);
@@ -261,7 +261,7 @@ std::optional<NativeWindow> X11Display::make_window(const WindowSpec& spec, std:
     }
     WindowRecord record;
     record.rect = r;
-    record.kind = spec.kind;
+    record.kind = request.kind;
     record.image = std::make_unique<WindowImage>(c, format_, transport_);
     windows_.emplace(id, std::move(record));
     return id;

@@ -38,7 +38,7 @@ public:
 
     std::vector<Monitor> monitors() const override { return monitors_; }
     NativeWindow create_window(const ScreenRect& rect) override;
-    std::optional<NativeWindow> make_window(const WindowSpec& spec, std::string& error) override;
+    std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) override;
     void destroy_window(NativeWindow window) override;
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
@@ -82,7 +82,7 @@ private:
     bool start(const OpenOptions& options, std::string& error);
 
     WindowRecord* find(NativeWindow window);
-    void set_window_properties(xcb_window_t window, const WindowSpec& spec);
+    void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
     void focus_latest_shown();
     void wait_until_read(WindowRecord& record);

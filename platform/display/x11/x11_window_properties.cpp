@@ -45,25 +45,25 @@ struct MotifHints {
 
 }  // namespace
 
-void X11Display::set_window_properties(xcb_window_t window, const WindowSpec& spec) {
+void X11Display::set_window_properties(xcb_window_t window, const WindowRequest& request) {
     xcb_connection_t* c = connection_->get();
     xcb_icccm_set_wm_class(c, window, sizeof kClass, kClass);
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         xcb_icccm_set_wm_client_machine(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::strlen(host)),
                                         host);
-    write_title(window, spec.utf8_title);
+    write_title(window, request.utf8_title);
 
     // Placement and size are the platform's, as a user's explicit choice.
     xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, spec.rect.x, spec.rect.y);
-    xcb_icccm_size_hints_set_size(&size, 1, spec.rect.width, spec.rect.height);
+    xcb_icccm_size_hints_set_position(&size, 1, request.rect.x, request.rect.y);
+    xcb_icccm_size_hints_set_size(&size, 1, request.rect.width, request.rect.height);
     xcb_icccm_set_wm_normal_hints(c, window, &size);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
     xcb_icccm_set_wm_hints(c, window, &hints);
-    if (spec.owner != 0) xcb_icccm_set_wm_transient_for(c, window, spec.owner);
+    if (request.owner != 0) xcb_icccm_set_wm_transient_for(c, window, request.owner);
 
     const MotifHints motif;
     if (motif_wm_hints_ != XCB_ATOM_NONE)
@@ -73,8 +73,8 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowSpec& sp
     xcb_icccm_set_wm_protocols(c, window, ewmh_.WM_PROTOCOLS, 2, protocols);
     xcb_ewmh_set_wm_pid(&ewmh_, window, static_cast<std::uint32_t>(getpid()));
     xcb_atom_t type = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
-    if (spec.kind == WindowKind::Dialog) type = ewmh_._NET_WM_WINDOW_TYPE_DIALOG;
-    if (spec.kind == WindowKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
+    if (request.kind == WindowKind::Dialog) type = ewmh_._NET_WM_WINDOW_TYPE_DIALOG;
+    if (request.kind == WindowKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
     xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
 }
 

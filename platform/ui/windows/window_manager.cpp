@@ -210,17 +210,17 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         // The native window is made with what a window manager needs to know
         // from the start; a window the display cannot make is no window.
         RECT r = created->rect;
-        velmora::display::WindowSpec spec;
-        spec.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        velmora::display::WindowRequest request;
+        request.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
         if (Window* owner = created->owner ? m.find(created->owner) : nullptr) {
-            spec.kind = velmora::display::WindowKind::Dialog;
-            spec.owner = owner->native;
+            request.kind = velmora::display::WindowKind::Dialog;
+            request.owner = owner->native;
         }
-        if (cls->name == L"#32768") spec.kind = velmora::display::WindowKind::Popup;  // the menu class
+        if (cls->name == L"#32768") request.kind = velmora::display::WindowKind::Popup;  // the menu class
         if (created->text.empty() || created->text[0] != velmora::ui::kOrdinalMarker)
-            spec.utf8_title = velmora::gdi::utf8_from_wide(created->text);
+            request.utf8_title = velmora::gdi::utf8_from_wide(created->text);
         std::string reason;
-        const auto native = m.display().make_window(spec, reason);
+        const auto native = m.display().make_window(request, reason);
         if (!native) {
             m.remove(hwnd);
             return nullptr;
