@@ -262,6 +262,6 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_button_class() { controls::register_control_class(L"Button", CS_DBLCLKS, button_proc, kSlotCount); }
+void register_button_class() { register_control_class(L"Button", CS_DBLCLKS, button_proc, kSlotCount); }
 
 }  // namespace velmora::ui

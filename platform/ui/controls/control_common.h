@@ -13,16 +13,6 @@ constexpr int kSlot = static_cast<int>(sizeof(LONG_PTR));
 inline LONG_PTR slot(HWND hwnd, int index) { return GetWindowLongPtrW(hwnd, index * kSlot); }
 inline void set_slot(HWND hwnd, int index, LONG_PTR value) { SetWindowLongPtrW(hwnd, index * kSlot, value); }
 
-// Registers a system control class whose per-window slots are `slots` LONG_PTRs.
-inline void register_control_class(LPCWSTR name, UINT class_style, WNDPROC proc, int slots) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = class_style;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = slots * kSlot;
-    wc.lpszClassName = name;
-    RegisterClassExW(&wc);
-}
 inline DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 inline bool contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

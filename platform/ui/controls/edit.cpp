@@ -222,14 +222,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         set_slot(hwnd, kLimit, kDefaultLimit);
         return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(hwnd, &ps)) {
-            paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
+    case WM_PAINT: return paint_control(hwnd, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         set_slot(hwnd, kFont, static_cast<LONG_PTR>(wp));
@@ -310,6 +303,6 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_edit_class() { controls::register_control_class(L"Edit", CS_DBLCLKS, edit_proc, kSlotCount); }
+void register_edit_class() { register_control_class(L"Edit", CS_DBLCLKS, edit_proc, kSlotCount); }
 
 }  // namespace velmora::ui

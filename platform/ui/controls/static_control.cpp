@@ -83,14 +83,7 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_NCHITTEST: return (style_of(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(hwnd, &ps)) {
-            paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
+    case WM_PAINT: return paint_control(hwnd, paint);
     // Painting fills the background itself.
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: {
@@ -120,6 +113,6 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_static_class() { controls::register_control_class(L"Static", 0, static_proc, kSlotCount); }
+void register_static_class() { register_control_class(L"Static", 0, static_proc, kSlotCount); }
 
 }  // namespace velmora::ui

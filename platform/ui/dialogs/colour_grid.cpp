@@ -2,8 +2,8 @@
 // the dialog for its boxes' colours and for the box that holds the chosen
 // colour, keeps the box with the keyboard mark itself, and tells the dialog
 // when a box is chosen by click, arrow key or Space.
+#include "ui/controls/controls.h"
 #include "ui/dialogs/colour_dialog_parts.h"
-#include "ui/windows/window_manager.h"
 
 namespace velmora::ui::colour {
 
@@ -82,14 +82,7 @@ void arrow(HWND grid, WPARAM vk) {
 LRESULT grid_proc(HWND grid, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(grid, &ps)) {
-            paint(grid, dc);
-            EndPaint(grid, &ps);
-        }
-        return 0;
-    }
+    case WM_PAINT: return paint_control(grid, paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(grid, nullptr, TRUE); return 0;
@@ -116,13 +109,6 @@ LRESULT grid_proc(HWND grid, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void register_grid_class() {
-    WindowClass cls;
-    cls.name = kGridClass;
-    cls.style = CS_DBLCLKS;
-    cls.proc = grid_proc;
-    cls.window_extra = kSlotCount * kSlotSize;
-    wm().register_class(cls);
-}
+void register_grid_class() { register_control_class(kGridClass, CS_DBLCLKS, grid_proc, kSlotCount); }
 
 }  // namespace velmora::ui::colour

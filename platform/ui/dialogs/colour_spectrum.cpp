@@ -4,8 +4,8 @@
 // and reports where the mouse picks, by click and by drag.
 #include <algorithm>
 
+#include "ui/controls/controls.h"
 #include "ui/dialogs/colour_dialog_parts.h"
-#include "ui/windows/window_manager.h"
 
 namespace velmora::ui::colour {
 
@@ -169,13 +169,8 @@ LRESULT picture_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void register_picture_classes() {
-    for (const wchar_t* name : {kSpectrumClass, kLumBarClass, kSampleClass}) {
-        WindowClass cls;
-        cls.name = name;
-        cls.style = CS_DBLCLKS;
-        cls.proc = picture_proc;
-        wm().register_class(cls);
-    }
+    for (const wchar_t* name : {kSpectrumClass, kLumBarClass, kSampleClass})
+        register_control_class(name, CS_DBLCLKS, picture_proc, 0);
 }
 
 // The area of the spectrum to repaint when the crosshair moves from `from` to `to`.
