@@ -37,6 +37,14 @@ Modifiers modifiers_of(std::uint16_t state) {
     return m;
 }
 
+// Where the platform placed the window, not where a window manager may have
+// moved it: input lands where the platform's picture says.
+void place_pointer_event(Event& event, const ScreenRect& placed, xcb_window_t window, int x, int y) {
+    event.window = window;
+    event.x = placed.x + x;
+    event.y = placed.y + y;
+}
+
 }  // namespace
 
 // Events carry the server's 32-bit millisecond time; intervals between them
@@ -178,28 +186,24 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
     case XCB_BUTTON_RELEASE: {
         const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(raw);
         const auto which = button_of(button->detail);
-        if (!which || find(button->event) == nullptr) return std::nullopt;
+        const WindowRecord* record = find(button->event);
+        if (!which || record == nullptr) return std::nullopt;
         event.kind = type == XCB_BUTTON_PRESS ? EventKind::ButtonDown : EventKind::ButtonUp;
         // Without a window manager a click focuses the window it lands on, as the platform does.
-        if (event.kind == EventKind::ButtonDown && !window_manager_ && find(button->event)->kind != WindowKind::Popup)
+        if (event.kind == EventKind::ButtonDown && !window_manager_ && record->kind != WindowKind::Popup)
             xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, button->event, button->time);
-        event.window = button->event;
         event.button = *which;
-        // Where the platform placed the window, not where a window manager
-        // may have moved it: input lands where the platform's picture says.
-        event.x = find(button->event)->rect.x + button->event_x;
-        event.y = find(button->event)->rect.y + button->event_y;
+        place_pointer_event(event, record->rect, button->event, button->event_x, button->event_y);
         event.modifiers = modifiers_of(button->state);
         event.time_ms = local_time(button->time);
         return event;
     }
     case XCB_MOTION_NOTIFY: {
         const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(raw);
-        if (find(motion->event) == nullptr) return std::nullopt;
+        const WindowRecord* record = find(motion->event);
+        if (record == nullptr) return std::nullopt;
         event.kind = EventKind::PointerMove;
-        event.window = motion->event;
-        event.x = find(motion->event)->rect.x + motion->event_x;
-        event.y = find(motion->event)->rect.y + motion->event_y;
+        place_pointer_event(event, record->rect, motion->event, motion->event_x, motion->event_y);
         event.modifiers = modifiers_of(motion->state);
         event.time_ms = local_time(motion->time);
         return event;
