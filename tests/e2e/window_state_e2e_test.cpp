@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expected_pattern.h"
+#include "press_points.h"
 #include "process.h"
 #include "xvfb_session.h"
 
@@ -21,12 +22,10 @@ using namespace std::chrono_literals;
 constexpr Millis kStartTimeout = 20s;
 constexpr Millis kSettleTimeout = 5s;
 
-// The Maximize button's centre and a bare point of the surface, in client
-// pixels (the template's dialog units at 6 x 13 base units).
-constexpr int kButtonX = 237;
-constexpr int kButtonY = 128;
-constexpr int kBareX = 360;
-constexpr int kBareY = 226;
+constexpr int kButtonX = e2e::kMaximizeButtonCentre.x;
+constexpr int kButtonY = e2e::kMaximizeButtonCentre.y;
+constexpr int kBareX = e2e::kBareSurface.x;
+constexpr int kBareY = e2e::kBareSurface.y;
 
 class WindowStateOnXvfb : public ::testing::Test {
  protected:

@@ -15,14 +15,10 @@ protected:
         std::string error;
         server_ = TestServer::xorg_dummy(error);
         if (!server_) GTEST_SKIP() << "no Xorg with the dummy driver here: " << error;
-        ASSERT_EQ(server_->run({"xrandr", "--addmode", "DUMMY1", "1024x768"}), 0);
-        ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY0", "--mode", "1024x768", "--pos", "0x0", "--primary"}), 0);
+        ASSERT_TRUE(server_->first_output());
     }
 
-    bool second_output(bool on) {
-        if (on) return server_->run({"xrandr", "--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"}) == 0;
-        return server_->run({"xrandr", "--output", "DUMMY1", "--off"}) == 0;
-    }
+    bool second_output(bool on) { return server_->second_output(on); }
 
     std::unique_ptr<TestServer> server_;
 };

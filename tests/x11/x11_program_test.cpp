@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/press_points.h"
 #include "e2e/process.h"
 #include "x11_test_server.h"
 
@@ -21,11 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The Maximize button's centre and a bare point of the surface, in client pixels.
-constexpr int kButtonX = 237;
-constexpr int kButtonY = 128;
-constexpr int kBareX = 360;
-constexpr int kBareY = 226;
+constexpr int kButtonX = e2e::kMaximizeButtonCentre.x;
+constexpr int kButtonY = e2e::kMaximizeButtonCentre.y;
+constexpr int kBareX = e2e::kBareSurface.x;
+constexpr int kBareY = e2e::kBareSurface.y;
 
 class ProgramOnServer : public ::testing::Test {
 protected:
@@ -102,9 +102,8 @@ protected:
         std::string error;
         server_ = TestServer::xorg_dummy(error);
         if (!server_) GTEST_SKIP() << "no Xorg with the dummy driver here: " << error;
-        ASSERT_EQ(server_->run({"xrandr", "--addmode", "DUMMY1", "1024x768"}), 0);
-        ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY0", "--mode", "1024x768", "--pos", "0x0", "--primary"}), 0);
-        ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"}), 0);
+        ASSERT_TRUE(server_->first_output());
+        ASSERT_TRUE(server_->second_output(true));
     }
 };
 
@@ -123,7 +122,7 @@ TEST_F(TwoOutputs, MaximisedIsTheMonitorThatHoldsTheWindowAndFollowsALayoutChang
     EXPECT_TRUE(reaches(right)) << "maximised on the second monitor";
 
     // The second output goes: the window re-fits to the monitor left nearest.
-    ASSERT_EQ(server_->run({"xrandr", "--output", "DUMMY1", "--off"}), 0);
+    ASSERT_TRUE(server_->second_output(false));
     EXPECT_TRUE(reaches(left)) << "the window did not follow the new layout";
     EXPECT_FALSE(app_->has_exited());
 }

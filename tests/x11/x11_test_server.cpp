@@ -171,6 +171,16 @@ int TestServer::run(const std::vector<std::string>& command) const {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool TestServer::first_output() const {
+    return run({"xrandr", "--addmode", "DUMMY1", "1024x768"}) == 0 &&
+           run({"xrandr", "--output", "DUMMY0", "--mode", "1024x768", "--pos", "0x0", "--primary"}) == 0;
+}
+
+bool TestServer::second_output(bool on) const {
+    if (on) return run({"xrandr", "--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"}) == 0;
+    return run({"xrandr", "--output", "DUMMY1", "--off"}) == 0;
+}
+
 bool TestServer::start_window_manager(std::string& error) {
     setenv("DISPLAY", name_.c_str(), 1);
     wm_pid_ = spawn({"openbox", "--sm-disable"});

@@ -49,6 +49,10 @@ public:
 
     // Runs a command against this server and waits for it (xrandr); its exit status.
     int run(const std::vector<std::string>& command) const;
+    // On Xorg with the dummy driver: the first output at 1024 x 768, primary,
+    // and a second one of that size switched on to its right, or off.
+    bool first_output() const;
+    bool second_output(bool on) const;
     // Starts a window manager (openbox) and waits until it announces itself.
     bool start_window_manager(std::string& error);
     // Stops and resumes the server's process, or ends it for good.
