@@ -1,5 +1,6 @@
 // fontconfig picks the file, FreeType measures and renders it.
 #include "gdi/font_engine.h"
+#include "gdi/face_substitutes.h"
 #include "gdi/text_encoding.h"
 
 #include <fontconfig/fontconfig.h>
@@ -58,6 +59,8 @@ std::optional<MatchedFile> match_file(const FontRequest& request) {
     if (!request.face.empty()) {
         const std::string family = utf8_from_wide(request.face);
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        for (const std::string& substitute : face_substitutes(family))
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute.c_str()));
     }
     if (!request.lang.empty()) {
         if (FcLangSet* langs = FcLangSetCreate()) {

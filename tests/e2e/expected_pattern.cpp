@@ -1,4 +1,5 @@
 #include "expected_pattern.h"
+#include "dialog_units.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,17 +13,6 @@ constexpr int kPanelX = 20;
 constexpr int kPanelY = 17;
 constexpr int kPanelWidth = 187;
 constexpr int kPanelHeight = 117;
-
-// Dialog base units of the template's font (9 pt, matched with lang=ja): a
-// dialog unit is 6/4 pixel across and 13/8 pixel down.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-
-// value * numerator / denominator rounded half up, as the platform's MulDiv
-// does for the non-negative values of a template.
-constexpr int mul_div(int value, int numerator, int denominator) {
-  return (2 * value * numerator + denominator) / (2 * denominator);
-}
 
 }  // namespace
 
@@ -44,8 +34,7 @@ Rgb expected_pattern_pixel(int x, int y, int width, int height, Rgb border) {
 PixelRect panel_rect() { return template_rect(kPanelX, kPanelY, kPanelWidth, kPanelHeight); }
 
 PixelRect template_rect(int x, int y, int width, int height) {
-  return PixelRect{mul_div(x, kBaseUnitX, 4), mul_div(y, kBaseUnitY, 8), mul_div(x + width, kBaseUnitX, 4),
-                   mul_div(y + height, kBaseUnitY, 8)};
+  return PixelRect{dialog_x(x), dialog_y(y), dialog_x(x + width), dialog_y(y + height)};
 }
 
 bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb border) {

@@ -1,7 +1,9 @@
 // Where tests press on the main window, in client pixels: the Maximize
-// button's centre (template rectangle 123, 72, 71 x 14 at 6 x 13 base units)
-// and a point of the bare surface that no control covers in either state.
+// button's centre (template rectangle 123, 72, 71 x 14) and a point of the
+// bare surface that no control covers in either state.
 #pragma once
+
+#include "dialog_units.h"
 
 namespace e2e {
 
@@ -10,7 +12,9 @@ struct ClientPoint {
   int y;
 };
 
-constexpr ClientPoint kMaximizeButtonCentre{237, 128};
+constexpr ClientPoint kMaximizeButtonCentre{(dialog_x(123) + dialog_x(123 + 71)) / 2,
+                                            (dialog_y(72) + dialog_y(72 + 14)) / 2};
 constexpr ClientPoint kBareSurface{360, 226};
+static_assert(kBareSurface.y > dialog_y(17 + 117), "below the panel, the lowest control");
 
 }  // namespace e2e

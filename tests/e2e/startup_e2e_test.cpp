@@ -104,8 +104,7 @@ class ProgramOnXvfb : public ::testing::Test {
   }
 
   // The controls show on the panel: its grey face, the picture's blue screen
-  // and the dark caption of the Exit button (rectangles from the template's
-  // dialog units at 6 x 13 base units).
+  // and the dark caption of the Exit button (rectangles from the template).
   void expect_panel_controls_visible() {
     std::string error;
     const auto screen = xvfb_->capture_screen(&error);
@@ -125,9 +124,16 @@ class ProgramOnXvfb : public ::testing::Test {
     EXPECT_GT(count(panel.left, panel.top, panel.right, panel.bottom, [&](Rgb c) { return c == face; }),
               panel_area / 2)
         << "the panel's face is missing";
-    EXPECT_GT(count(80, 54, 112, 86, [](Rgb c) { return c.b > 150 && c.r < 100; }), 50)
+    const PixelRect picture = template_rect(53, 33, 18, 21);
+    EXPECT_GT(count(picture.left, picture.top, picture.right, picture.bottom,
+                    [](Rgb c) { return c.b > 150 && c.r < 100; }),
+              50)
         << "the picture's blue screen is missing";
-    EXPECT_GT(count(226, 186, 296, 208, [](Rgb c) { return c.r < 64 && c.g < 64 && c.b < 64; }), 10)
+    // Inside the Exit button's frames, where only its caption is dark.
+    const PixelRect exit = template_rect(149, 113, 50, 16);
+    EXPECT_GT(count(exit.left + 5, exit.top + 5, exit.right - 5, exit.bottom - 5,
+                    [](Rgb c) { return c.r < 64 && c.g < 64 && c.b < 64; }),
+              10)
         << "the Exit button's caption is missing";
   }
 

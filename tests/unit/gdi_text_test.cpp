@@ -44,11 +44,30 @@ protected:
     TestCanvas canvas_;
 };
 
-TEST(GdiFontEngine, MsUiGothicMatchesIpaGothicWithSixByThirteenBaseUnits) {
+// The platform's face names find a face of their own kind: the UI and "P"
+// gothics are proportional, the plain gothic fixed-pitch (fontconfig alone
+// gives the fixed one for all of them).
+TEST(GdiFontEngine, PlatformFaceNamesMatchAFaceOfTheirPitch) {
+    struct Case {
+        const wchar_t* face;
+        const char* family;
+        bool proportional;
+    };
+    for (const Case& c : {Case{L"MS UI Gothic", "IPAPGothic", true}, Case{L"ms pgothic", "IPAPGothic", true},
+                          Case{L"ＭＳ Ｐゴシック", "IPAPGothic", true}, Case{L"MS Gothic", "IPAGothic", false}}) {
+        const auto face = open_font(FontRequest{c.face, 12});
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->family(), c.family);
+        EXPECT_EQ(face->text_width(L"i") < face->text_width(L"W"), c.proportional) << face->family();
+    }
+}
+
+// The template font's cell and dialog base units, which every dialog's layout
+// in pixels follows.
+TEST(GdiFontEngine, MsUiGothicHasSevenByThirteenBaseUnits) {
     const auto face = open_font(FontRequest{L"MS UI Gothic", 12});
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->family(), "IPAGothic");
-    EXPECT_EQ(face->dialog_base_width(), 6);
+    EXPECT_EQ(face->dialog_base_width(), 7);
     EXPECT_EQ(face->height(), 13);
     EXPECT_EQ(face->ascent() + face->descent(), 13);
     EXPECT_EQ(open_font(FontRequest{L"MS UI Gothic", 12}), face);  // cached per request
@@ -100,7 +119,7 @@ TEST_F(GdiText, LogicalFontHeightsAndMetrics) {
         EXPECT_EQ(tm.tmInternalLeading, 1);
         SIZE size{};
         ASSERT_TRUE(GetTextExtentPoint32W(canvas_.dc, L"AbcD", 4, &size));
-        EXPECT_EQ(size.cx, 24);  // half-width letters are 6 pixels in this face
+        EXPECT_EQ(size.cx, width_of(L"Ab") + width_of(L"cD"));
         EXPECT_EQ(size.cy, 13);
         SelectObject(canvas_.dc, old);
         EXPECT_TRUE(DeleteObject(font));
@@ -183,7 +202,7 @@ TEST_F(GdiText, LineBreaksWordWrapAndTabs) {
     // Word breaking at spaces when the rectangle is too narrow for the whole.
     RECT wrapped = calc(L"aaa bbb cc", DT_WORDBREAK, 8 * a);
     EXPECT_EQ(wrapped.bottom - 10, 26);       // "aaa bbb" / "cc"
-    EXPECT_EQ(wrapped.right - 10, 7 * a);     // the widest line
+    EXPECT_EQ(wrapped.right - 10, width_of(L"aaa bbb"));  // the widest line
     EXPECT_EQ(calc(L"aaa bbb cc", DT_WORDBREAK, 20 * a).bottom - 10, 13);
     // A word longer than the rectangle keeps a line to itself.
     EXPECT_EQ(calc(L"aaaaaaaaaa b", DT_WORDBREAK, 4 * a).bottom - 10, 26);

@@ -313,7 +313,9 @@ TEST_P(Flags, ChooseTheStartAndTheOpenPart) {
         if (c.marked_grid) marked = static_cast<int>(SendMessageW(colour_dialog(), kMsgMarkedBox, c.marked_grid, 0));
         RECT r{};
         GetWindowRect(colour_dialog(), &r);
-        dialog_width = r.right - r.left;
+        RECT units{0, 0, 4, 8};  // one base unit each way, in pixels
+        MapDialogRect(colour_dialog(), &units);
+        dialog_width = (r.right - r.left) * 4 / units.right;  // in dialog units
     });
     Then(key(VK_RETURN));
     ASSERT_TRUE(Run());
@@ -326,9 +328,9 @@ TEST_P(Flags, ChooseTheStartAndTheOpenPart) {
     }
     // The closed dialog is its left part alone, well under half the open width.
     if (c.open) {
-        EXPECT_GT(dialog_width, 450);
+        EXPECT_GT(dialog_width, 300);
     } else {
-        EXPECT_LT(dialog_width, 250);
+        EXPECT_LT(dialog_width, 166);
     }
 }
 

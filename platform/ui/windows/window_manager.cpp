@@ -168,6 +168,16 @@ DWORD GetClassLongW(HWND hwnd, int index) {
     return w->window_class->style;
 }
 
+int GetClassNameW(HWND hwnd, LPWSTR name, int capacity) {
+    Window* w = wm().find(hwnd);
+    if (!w || !name || capacity <= 0) return 0;
+    const std::wstring& full = w->window_class->name;
+    const int copied = std::min(capacity - 1, static_cast<int>(full.size()));
+    std::copy_n(full.begin(), copied, name);
+    name[copied] = L'\0';
+    return copied;
+}
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     auto& m = wm();

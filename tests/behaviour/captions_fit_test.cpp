@@ -1,0 +1,111 @@
+// Every caption of every dialog the program shows fits its control, in both
+// languages: a push button's text stays inside its focus rectangle, a static's
+// text inside the control, measured with the control's own font.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_harness.h"
+#include "resource.h"
+
+namespace velmora::testing {
+namespace {
+
+// The focus rectangle is drawn 3 pixels inside the button's face, and the face
+// lies 1 pixel inside a default button's black frame; text must keep clear of
+// the focus rectangle's dotted line by a pixel more.
+constexpr int kPushButtonMargin = 1 + 3 + 1;
+
+std::wstring class_of(HWND hwnd) {
+    wchar_t name[32] = {};
+    GetClassNameW(hwnd, name, 32);
+    return name;
+}
+
+// The size DrawText gives `text` in the control's font, at most `width` wide
+// when the control wraps words.
+SIZE text_size(HWND control, const std::wstring& text, UINT format, int width) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Describes each captioned control of `dialog` whose text does not fit.
+std::vector<std::wstring> captions_that_overflow(HWND dialog) {
+    std::vector<std::wstring> overflowing;
+    for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
+        const std::wstring text = window_text(kid);
+        if (text.empty() || !IsWindowVisible(kid)) continue;
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(kid, GWL_STYLE));
+        RECT client{};
+        GetClientRect(kid, &client);
+        const std::wstring cls = class_of(kid);
+        bool fits = true;
+        if (cls == L"Button" && (style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) {
+            const SIZE s = text_size(kid, text, DT_SINGLELINE, 0);
+            fits = s.cx <= client.right - 2 * kPushButtonMargin && s.cy <= client.bottom - 2 * kPushButtonMargin;
+        } else if (cls == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX) {
+            const SIZE s = text_size(kid, text, DT_SINGLELINE, 0);
+            fits = s.cx <= client.right - 2 * s.cy;
+        } else if (cls == L"Static" && (style & SS_TYPEMASK) <= SS_RIGHT) {
+            const SIZE s = text_size(kid, text, DT_WORDBREAK, client.right);
+            fits = s.cx <= client.right && s.cy <= client.bottom;
+        } else if (cls == L"Static" && (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP) {
+            const SIZE s = text_size(kid, text, DT_SINGLELINE, 0);
+            fits = s.cx <= client.right && s.cy <= client.bottom;
+        }
+        if (!fits) overflowing.push_back(text);
+    }
+    return overflowing;
+}
+
+// The colour dialog, once it is open over the main window.
+HWND colour_dialog() {
+    auto tops = ui::top_level_windows();
+    return tops.size() > 1 ? tops.back() : nullptr;
+}
+
+class CaptionsFit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CaptionsFit, InTheMainDialogInBothStatesAndInTheColourDialog) {
+    UiLanguage language(GetParam());
+    ProgramRun program;
+    std::vector<std::wstring> maximised, restored, colour;
+    bool colour_seen = false;
+    program.then([&](auto& d) {
+               maximised = captions_that_overflow(main_window());
+               const POINT p = centre_of(IDC_MAXIMIZE);
+               d.click(p.x, p.y);
+           })
+        .then([&](auto& d) {
+            EXPECT_FALSE(IsZoomed(main_window()));
+            restored = captions_that_overflow(main_window());
+            const POINT p = centre_of(IDC_BORDER_COLOR);
+            d.click(p.x, p.y);
+        })
+        .then([&](auto& d) {
+            HWND dialog = colour_dialog();
+            colour_seen = dialog != nullptr;
+            if (dialog) colour = captions_that_overflow(dialog);
+            d.key(VK_ESCAPE);
+        })
+        .then([&](auto& d) { press_escape(d); });
+    program.run();
+
+    EXPECT_TRUE(colour_seen);
+    EXPECT_EQ(maximised, std::vector<std::wstring>{});
+    EXPECT_EQ(restored, std::vector<std::wstring>{});
+    EXPECT_EQ(colour, std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionsFit, ::testing::Values("en_US.UTF-8", "ja_JP.UTF-8"),
+                         [](const auto& test) { return std::string(test.param).substr(0, 2); });
+
+}  // namespace
+}  // namespace velmora::testing
