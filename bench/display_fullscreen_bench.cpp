@@ -24,7 +24,8 @@ int main() {
         return 1;
     }
     velmora::gdi::Surface surface;
-    surface.resize(screen.width, screen.height);
+    // The picture is drawn straight into the memory the display shows, as the platform does it.
+    surface.resize(screen.width, screen.height, display->surface_memory(*window, screen.width, screen.height));
     for (int y = 0; y < screen.height; ++y) {
         std::uint32_t* row = surface.row(y);
         for (int x = 0; x < screen.width; ++x) row[x] = full_screen_pattern_pixel(x, y, screen.width, screen.height);

@@ -73,6 +73,8 @@ enum class EventKind {
     Exposed,       // `window` must be presented again (its picture was lost)
     Quit,          // the session is ending (the display went away: see Display::fatal_error)
     MonitorsChanged,  // the monitor layout changed; monitors() has the new one
+    Iconified,     // something other than the program minimised `window` (a window manager's button or task list)
+    Restored,      // `window` was given back from its icon by something other than the program
 };
 
 enum class MouseButton { Left = 1, Middle = 2, Right = 3 };
@@ -125,6 +127,12 @@ public:
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;
     // Shows the surface's pixels in the window (top-left aligned, clipped to the window).
     virtual void present(NativeWindow window, const gdi::Surface& surface) = 0;
+    // Memory for the picture of a top-level window, width x height pixels,
+    // that the display shows without copying it (the X server reads it in
+    // place); nullptr where it has none, and the surface takes its own.
+    virtual std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
+        return nullptr;
+    }
 
     // Next input event. timeout_ms: 0 polls, a negative value waits until an
     // event arrives. Returns nothing on timeout.
@@ -147,7 +155,9 @@ public:
     }
     // Minimises the window where something can give it back to the user (a
     // window manager's task list); a display that cannot says so, and the
-    // platform keeps the window as it is.
+    // platform keeps the window as it is. The window stays shown as far as
+    // set_visible goes: set_visible(window, true) gives it back, and
+    // set_visible(window, false) withdraws it altogether.
     virtual Result iconify(NativeWindow /*window*/) { return Result::failure("this display cannot minimise windows"); }
     // Sends every pointer event to `window` until released (a move loop).
     virtual Result grab_pointer(NativeWindow /*window*/) { return Result::success(); }

@@ -76,16 +76,62 @@ Surface::~Surface() {
     detach_device_contexts(*this);
 }
 
-void Surface::resize(int w, int h) {
+void Surface::resize(int w, int h, std::unique_ptr<PixelMemory> memory) {
     discard_pending_drawing(*this);
-    width = std::max(w, 0);
-    height = std::max(h, 0);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint32_t> fresh;
-    fresh.reserve(count);
-    advise_huge_pages(fresh.data(), count * sizeof(std::uint32_t));
-    fresh.assign(count, 0);
-    pixels.swap(fresh);
+    const int new_width = std::max(w, 0);
+    const int new_height = std::max(h, 0);
+    width = height = 0;  // consistent even if no memory can be had
+    pixels.reset(static_cast<std::size_t>(new_width) * static_cast<std::size_t>(new_height), std::move(memory));
+    width = new_width;
+    height = new_height;
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+    if (this == &other) return *this;
+    std::vector<std::uint32_t> copy(other.begin(), other.end());
+    provided_.reset();
+    own_ = std::move(copy);
+    data_ = own_.data();
+    size_ = own_.size();
+    return *this;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    own_ = std::move(other.own_);
+    provided_ = std::move(other.provided_);
+    data_ = provided_ ? other.data_ : own_.data();
+    size_ = other.size_;
+    other.own_.clear();
+    other.data_ = nullptr;
+    other.size_ = 0;
+    return *this;
+}
+
+void PixelBuffer::reset(std::size_t count, std::unique_ptr<PixelMemory> memory) {
+    // The old pixels go first, so that old and new are never held at once.
+    provided_.reset();
+    std::vector<std::uint32_t>().swap(own_);
+    data_ = nullptr;
+    size_ = 0;
+    if (count == 0) return;
+    if (memory) {
+        provided_ = std::move(memory);
+        data_ = provided_->data();
+    } else {
+        std::vector<std::uint32_t> fresh;
+        fresh.reserve(count);
+        advise_huge_pages(fresh.data(), count * sizeof(std::uint32_t));
+        fresh.assign(count, 0);
+        own_.swap(fresh);
+        data_ = own_.data();
+    }
+    size_ = count;
+}
+
+void PixelBuffer::assign(std::size_t count, std::uint32_t value) {
+    if (count != size_) reset(count);
+    std::fill(begin(), end(), value);
 }
 
 void blend_coverage(Surface& surface, const PixelRect& area, int x, int y, int width, int height,

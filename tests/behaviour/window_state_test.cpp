@@ -118,6 +118,53 @@ TEST(WindowState, ReadoutFollowsEverySizeIncludingAMinimisedOne) {
                                                     L"Size: X = 0, Y = 0", L"Size: X = 77, Y = 55"}));
 }
 
+// The desktop minimises the window and gives it back (a task bar, a window
+// manager's button): the platform's state follows, a window minimised while
+// maximised comes back maximised, and the keyboard works again after.
+TEST(WindowState, MinimiseAndRestoreByTheDesktopAreFollowed) {
+    ProgramRun program;
+    display::NativeWindow native = 0;
+    bool iconic_maximised = false, iconic_normal = false;
+    std::wstring readout_minimised;
+    Seen back_maximised, normal, back_normal;
+    bool still_iconic = true;
+    program
+        .then([&](auto& d) {
+            native = d.windows().begin()->first;  // the main window's, made first
+            d.iconify_by_user(native);
+        })
+        .then([&](auto& d) {
+            iconic_maximised = IsIconic(main_window()) != FALSE;
+            readout_minimised = item_text(IDC_SIZE_TEXT);
+            d.restore_by_user(native);
+        })
+        .then([&](auto& d) {
+            back_maximised = seen_now();
+            still_iconic = IsIconic(main_window()) != FALSE;
+            d.key(VK_RETURN);  // the focused Maximize button restores: the keyboard reaches the dialog
+        })
+        .then([&](auto& d) {
+            normal = seen_now();
+            d.iconify_by_user(native);
+        })
+        .then([&](auto& d) {
+            iconic_normal = IsIconic(main_window()) != FALSE;
+            d.restore_by_user(native);
+        })
+        .then([&](auto& d) {
+            back_normal = seen_now();
+            press_escape(d);
+        });
+    program.run();
+    EXPECT_TRUE(iconic_maximised);
+    EXPECT_EQ(readout_minimised, L"Size: X = 0, Y = 0");
+    EXPECT_FALSE(still_iconic);
+    expect_state(back_maximised, kScreen, true, L"Restore", "given back maximised");
+    expect_state(normal, kNormal, false, L"Maximize", "restored by the button after");
+    EXPECT_TRUE(iconic_normal);
+    expect_state(back_normal, kNormal, false, L"Maximize", "given back normal");
+}
+
 // A string missing from the table leaves the toggle's caption empty.
 TEST(WindowState, MissingCaptionStringsGiveAnEmptyCaption) {
     for (unsigned missing : {200u, 201u}) {

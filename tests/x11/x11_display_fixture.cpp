@@ -2,9 +2,9 @@
 
 namespace velmora::testing {
 
-gdi::Surface pattern_surface(int width, int height) {
+gdi::Surface pattern_surface(int width, int height, std::unique_ptr<gdi::PixelMemory> memory) {
     gdi::Surface surface;
-    surface.resize(width, height);
+    surface.resize(width, height, std::move(memory));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             surface.row(y)[x] = (static_cast<std::uint32_t>(x & 0xFF) << 16) | (static_cast<std::uint32_t>(y & 0xFF) << 8) |

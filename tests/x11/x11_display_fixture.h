@@ -13,8 +13,9 @@
 namespace velmora::testing {
 
 // A surface of the given size whose every pixel is distinct enough to catch
-// a shifted, flipped or cropped picture.
-gdi::Surface pattern_surface(int width, int height);
+// a shifted, flipped or cropped picture; in `memory` where given (the
+// display's, as the platform's windows have it).
+gdi::Surface pattern_surface(int width, int height, std::unique_ptr<gdi::PixelMemory> memory = nullptr);
 
 // Requests of two clients reach the server in no fixed order: a round trip
 // on the display's connection makes sure its requests are done before the
@@ -51,7 +52,8 @@ protected:
         EXPECT_TRUE(window.has_value()) << error;
         if (!window) return 0;
         display_->set_visible(*window, true);
-        display_->present(*window, pattern_surface(rect.width, rect.height));
+        display_->present(*window, pattern_surface(rect.width, rect.height,
+                                                   display_->surface_memory(*window, rect.width, rect.height)));
         settle();
         return *window;
     }

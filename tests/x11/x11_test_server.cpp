@@ -352,6 +352,22 @@ void TestServer::request_close(xcb_window_t window) {
     sync();
 }
 
+void TestServer::ask_window_manager(xcb_window_t window, const std::string& type, std::uint32_t value) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(type);
+    message.data.data32[0] = value;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    sync();
+}
+
+void TestServer::minimise_as_user(xcb_window_t window) { ask_window_manager(window, "WM_CHANGE_STATE", 3); }
+
+void TestServer::activate_as_user(xcb_window_t window) { ask_window_manager(window, "_NET_ACTIVE_WINDOW", 2); }
+
 std::optional<display::Event> wait_for(display::Display& display,
                                        const std::function<bool(const display::Event&)>& match,
                                        std::vector<display::Event>& seen, int budget_ms) {

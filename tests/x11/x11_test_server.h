@@ -77,12 +77,18 @@ public:
     void press_key(std::uint32_t keysym, bool down);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void request_close(xcb_window_t window);
+    // What a task bar or a tool such as xdotool asks the window manager for:
+    // minimise the window (WM_CHANGE_STATE, IconicState), or activate it,
+    // which gives a minimised window back (_NET_ACTIVE_WINDOW from a pager).
+    void minimise_as_user(xcb_window_t window);
+    void activate_as_user(xcb_window_t window);
     // Server time now, from a property change on the root.
     xcb_timestamp_t server_time();
     void sync();
 
 private:
     TestServer() = default;
+    void ask_window_manager(xcb_window_t window, const std::string& type, std::uint32_t value);
     static std::unique_ptr<TestServer> start(const std::vector<std::string>& args, std::string& error);
 
     int pid_ = -1;

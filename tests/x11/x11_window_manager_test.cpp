@@ -85,6 +85,40 @@ TEST_F(X11UnderWindowManager, IconifiedWindowIsHiddenByTheManager) {
     EXPECT_EQ(server_->cardinal_property(window, "WM_STATE").at(0), 3u);  // IconicState
 }
 
+// The manager's own minimise and restore (a task bar, xdotool) reach the
+// platform; the program's own requests do not come back as news.
+TEST_F(X11UnderWindowManager, MinimiseAndRestoreByTheDesktopAreReported) {
+    const auto window = show({30, 30, 100, 80});
+    ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
+    std::vector<display::Event> seen;
+    server_->minimise_as_user(window);
+    auto iconified = wait_for(*display_, [](const display::Event& e) { return e.kind == EventKind::Iconified; }, seen);
+    ASSERT_TRUE(iconified.has_value()) << describe(seen);
+    EXPECT_EQ(iconified->window, window);
+    EXPECT_TRUE(geometry_becomes(window, {30, 30, 100, 80, false}));
+
+    server_->activate_as_user(window);
+    auto restored = wait_for(*display_, [](const display::Event& e) { return e.kind == EventKind::Restored; }, seen);
+    ASSERT_TRUE(restored.has_value()) << describe(seen);
+    EXPECT_EQ(restored->window, window);
+    EXPECT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
+}
+
+TEST_F(X11UnderWindowManager, TheProgramsOwnMinimiseAndRestoreAreNotReportedBack) {
+    const auto window = show({30, 30, 100, 80});
+    ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
+    ASSERT_TRUE(display_->iconify(window).ok);
+    ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, false}));
+    // Shown again, the icon goes back to a window and stays with the manager.
+    display_->set_visible(window, true);
+    ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
+    EXPECT_EQ(server_->cardinal_property(window, "WM_STATE").at(0), 1u);  // NormalState
+    std::vector<display::Event> seen;
+    wait_for(*display_, [](const display::Event&) { return false; }, seen, 300);
+    for (const auto& e : seen)
+        EXPECT_TRUE(e.kind != EventKind::Iconified && e.kind != EventKind::Restored) << describe(seen);
+}
+
 TEST_F(X11UnderWindowManager, AltF4IsACloseRequest) {
     const auto window = show({50, 50, 200, 100});
     ASSERT_TRUE(geometry_becomes(window, {50, 50, 200, 100, true}));

@@ -44,11 +44,19 @@ TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
     EXPECT_EQ(display().transport(), Transport::SharedMemory);
     const auto window = show_window({0, 0, 300, 200});
     expect_picture(server(), window, pattern_surface(300, 200));
-    // A second picture of another size replaces the first.
+    // A second picture of another size replaces the first; the surface is
+    // the server's picture itself, and drawing into it after a present
+    // changes nothing on the screen until the next one.
     display().set_geometry(window, {0, 0, 123, 77});
-    display().present(window, pattern_surface(123, 77));
+    gdi::Surface surface = pattern_surface(123, 77, display().surface_memory(window, 123, 77));
+    ASSERT_NE(surface.pixels.provided(), nullptr) << "the surface is not the display's picture";
+    display().present(window, surface);
+    surface.row(5)[7] = 0xABCDEF;
     settle();
     expect_picture(server(), window, pattern_surface(123, 77));
+    display().present(window, surface);
+    settle();
+    expect_picture(server(), window, surface);
 }
 
 TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
@@ -61,6 +69,7 @@ TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
     EXPECT_EQ(display().transport(), Transport::PutImage);
     // Taller than one request carries, so the picture goes in several strips.
     const auto window = show_window({0, 0, 640, 480});
+    EXPECT_EQ(display().surface_memory(window, 640, 480), nullptr) << "shared memory offered where it is not used";
     expect_picture(server(), window, pattern_surface(640, 480));
 }
 
@@ -78,8 +87,13 @@ TEST(X11DisplayServer, ServerWithoutSharedMemoryGetsTheSamePicture) {
     expect_picture(*server, window, pattern_surface(320, 240));
 }
 
-TEST_F(X11DisplayTest, ExposureIsRepairedFromTheKeptPicture) {
+// The first picture needs no second put; a lost one asks the platform to
+// present its surface again (it repaints nothing for it).
+TEST_F(X11DisplayTest, ExposureAsksForThePictureAgain) {
     const auto window = show_window({0, 0, 200, 150});
+    std::vector<display::Event> seen;
+    auto exposed = wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::Exposed; }, seen, 300);
+    EXPECT_FALSE(exposed.has_value()) << "mapping asked for the first picture again: " << describe(seen);
     // Another client's window covers ours and goes again.
     xcb_connection_t* c = server().c();
     const xcb_window_t cover = xcb_generate_id(c);
@@ -91,10 +105,10 @@ TEST_F(X11DisplayTest, ExposureIsRepairedFromTheKeptPicture) {
     server().sync();
     xcb_destroy_window(c, cover);
     server().sync();
-    std::vector<display::Event> seen;
-    const auto exposed = wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::Exposed; },
-                                  seen, 300);
-    EXPECT_FALSE(exposed.has_value()) << "the platform was asked to present again: " << describe(seen);
+    exposed = wait_for(display(), [](const display::Event& e) { return e.kind == EventKind::Exposed; }, seen);
+    ASSERT_TRUE(exposed.has_value()) << describe(seen);
+    EXPECT_EQ(exposed->window, window);
+    display().present(window, pattern_surface(200, 150, display().surface_memory(window, 200, 150)));
     settle();
     expect_picture(server(), window, pattern_surface(200, 150));
 }
@@ -115,6 +129,7 @@ TEST_F(X11DisplayTest, PropertiesTellWhoMadeTheWindowAndWhatItIs) {
     EXPECT_EQ(server().text_property(owner, "WM_NAME"), "Gr\xFC\xDF" "e ??");
     // A window without a title of its own is named after the program.
     display().set_title(dialog, "");
+    settle();
     EXPECT_EQ(server().text_property(dialog, "_NET_WM_NAME"), "velmora");
     EXPECT_EQ(server().text_property(dialog, "WM_NAME"), "velmora");
     EXPECT_EQ(server().cardinal_property(owner, "_NET_WM_ICON"),

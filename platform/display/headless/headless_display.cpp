@@ -64,7 +64,35 @@ void HeadlessDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) 
 }
 
 void HeadlessDisplay::set_visible(NativeWindow window, bool visible) {
-    if (auto it = windows_.find(window); it != windows_.end()) it->second.visible = visible;
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.visible = visible;
+    it->second.iconic = false;  // shown again or withdrawn, it is no icon any more
+}
+
+Result HeadlessDisplay::iconify(NativeWindow window) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return Result::failure("no such window");
+    it->second.iconic = true;
+    return Result::success();
+}
+
+void HeadlessDisplay::iconify_by_user(NativeWindow window) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || it->second.iconic) return;
+    it->second.iconic = true;
+    Event e{EventKind::Iconified};
+    e.window = window;
+    push(e);
+}
+
+void HeadlessDisplay::restore_by_user(NativeWindow window) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second.iconic) return;
+    it->second.iconic = false;
+    Event e{EventKind::Restored};
+    e.window = window;
+    push(e);
 }
 
 void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_title) {

@@ -30,7 +30,7 @@ public:
     std::uint64_t now_ms() const override { return now_; }
     bool pointer_state(int& x, int& y, bool& left_down) override;
     // The virtual screen keeps minimised windows, as a window manager would.
-    Result iconify(NativeWindow) override { return Result::success(); }
+    Result iconify(NativeWindow window) override;
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     Result grab_pointer(NativeWindow window) override;
@@ -73,6 +73,10 @@ public:
     void click(int x, int y);
     void request_close(NativeWindow window);
     void expose(NativeWindow window);
+    // The user minimises the window, or gives it back from its icon, through
+    // the desktop (a window manager's button or task list), not the program.
+    void iconify_by_user(NativeWindow window);
+    void restore_by_user(NativeWindow window);
 
     // What the screen shows.
     struct NativeRecord {
@@ -83,6 +87,7 @@ public:
         NativeWindow owner = 0;
         std::vector<IconImage> icon;
         bool fullscreen = false;
+        bool iconic = false;  // minimised: shown as an icon, visible or not
         gdi::Surface shown;  // the last presented picture
         int presents = 0;
     };

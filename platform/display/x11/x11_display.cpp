@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/x11/x11_image_put.h"
 #include "display/x11/x11_monitors.h"
 
 namespace velmora::display {
@@ -69,7 +70,9 @@ std::unique_ptr<X11Display> X11Display::open(const OpenOptions& options, std::st
     return display;
 }
 
-X11Display::X11Display(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+X11Display::X11Display(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {
+    segment_link_->connection = connection_->get();
+}
 
 // Every request that needs an answer is sent before the first answer is
 // awaited: the extensions and atoms in one round, then what depends on them
@@ -92,6 +95,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     const auto delete_cookie = intern(c, "WM_DELETE_WINDOW");
     const auto motif_cookie = intern(c, "_MOTIF_WM_HINTS");
     const auto change_state_cookie = intern(c, "WM_CHANGE_STATE");
+    const auto wm_state_cookie = intern(c, "WM_STATE");
     const auto resources_cookie =
         xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
     // Last: it waits for its extension's answer itself, so everything above goes out first.
@@ -104,6 +108,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     wm_delete_window_ = atom_reply(c, delete_cookie);
     motif_wm_hints_ = atom_reply(c, motif_cookie);
     wm_change_state_ = atom_reply(c, change_state_cookie);
+    wm_state_ = atom_reply(c, wm_state_cookie);
     if (xkb == nullptr || !xkb->present) {
         error = "the X server has no keyboard extension (XKB)";
         return false;
@@ -194,10 +199,9 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
 
 X11Display::~X11Display() {
     xcb_connection_t* c = connection_->get();
-    for (auto& [id, record] : windows_) {
-        record.image.reset();
-        xcb_destroy_window(c, id);
-    }
+    for (auto& [id, record] : windows_) xcb_destroy_window(c, id);
+    // Segments still held by surfaces went with the connection on the server's side.
+    segment_link_->connection = nullptr;
     windows_.clear();
     for (xcb_generic_event_t* event : held_events_) std::free(event);
     if (gc_ != 0) xcb_free_gc(c, gc_);
@@ -238,6 +242,8 @@ std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request
     values[n++] = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                   XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // The window manager's WM_STATE tells when it minimised or restored the window.
+    if (request.kind != WindowKind::Popup) values[n - 1] |= XCB_EVENT_MASK_PROPERTY_CHANGE;
     if (colormap_ != 0) {
         mask |= XCB_CW_COLORMAP;
         values[n++] = colormap_;
@@ -262,7 +268,6 @@ std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request
     WindowRecord record;
     record.rect = r;
     record.kind = request.kind;
-    record.image = std::make_unique<WindowImage>(c, format_, transport_);
     windows_.emplace(id, std::move(record));
     return id;
 }
@@ -271,7 +276,6 @@ void X11Display::destroy_window(NativeWindow window) {
     WindowRecord* record = find(window);
     if (record == nullptr) return;
     const bool was_shown = record->mapped;
-    record->image.reset();
     xcb_destroy_window(connection_->get(), window);
     windows_.erase(window);
     std::erase(shown_, window);
@@ -294,11 +298,16 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
 
 void X11Display::set_visible(NativeWindow window, bool visible) {
     WindowRecord* record = find(window);
-    if (record == nullptr || record->mapped == visible) return;
+    if (record == nullptr || (record->mapped == visible && !(visible && record->iconic))) return;
     xcb_connection_t* c = connection_->get();
+    const bool was_iconic = record->iconic;
     record->mapped = visible;
+    record->iconic = false;
+    record->asked_iconic.reset();
+    if (visible && was_iconic) record->asked_iconic = false;
     std::erase(shown_, window);
     if (visible) {
+        // Mapping an iconified window asks the window manager to give it back.
         xcb_map_window(c, window);
         // Mapping can move a window under a window manager; it goes where the platform said.
         const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
@@ -307,6 +316,17 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);
     } else {
         xcb_unmap_window(c, window);
+        // An icon is no mapped window: the window manager learns of the
+        // withdrawal from a synthetic unmap notice (ICCCM 4.1.4).
+        if (was_iconic) {
+            xcb_unmap_notify_event_t notice{};
+            notice.response_type = XCB_UNMAP_NOTIFY;
+            notice.event = connection_->screen()->root;
+            notice.window = window;
+            xcb_send_event(c, 0, notice.event,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&notice));
+        }
         focus_latest_shown();
     }
     xcb_flush(c);
@@ -332,17 +352,39 @@ void X11Display::take_focus(NativeWindow window) {
     xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
 }
 
+// Shared memory is used where the server reads the surface's own pixel
+// layout; anywhere else the surface keeps its own memory and present()
+// converts strip by strip.
+std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
+    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
+        find(window) == nullptr || connection_->broken())
+        return nullptr;
+    return SharedPixels::create(segment_link_, width, height);
+}
+
 void X11Display::present(NativeWindow window, const gdi::Surface& surface) {
     WindowRecord* record = find(window);
-    if (record == nullptr || connection_->broken()) return;
-    const bool consistent = surface.pixels.size() >= static_cast<std::size_t>(std::max(surface.width, 0)) *
-                                                         static_cast<std::size_t>(std::max(surface.height, 0));
-    if (!consistent) return;
-    wait_until_read(*record);
-    record = find(window);
-    if (record == nullptr) return;
-    record->image->present(window, gc_, surface, record->rect.width, record->rect.height);
-    xcb_flush(connection_->get());
+    if (record == nullptr || connection_->broken() || surface.width <= 0 || surface.height <= 0) return;
+    if (surface.pixels.size() < static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))
+        return;
+    xcb_connection_t* c = connection_->get();
+    const int width = std::min(surface.width, std::max(record->rect.width, 1));
+    const int height = std::min(surface.height, std::max(record->rect.height, 1));
+    const auto* shared = dynamic_cast<const SharedPixels*>(surface.pixels.provided());
+    if (transport_ == Transport::SharedMemory && shared != nullptr && shared->link() == segment_link_.get()) {
+        // The surface is the segment: the server reads it in place, and is
+        // waited for, so that nothing draws into what it is still reading.
+        const auto cookie = xcb_shm_put_image(
+            c, window, gc_, static_cast<std::uint16_t>(surface.width), static_cast<std::uint16_t>(surface.height), 0, 0,
+            static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0, 0, format_.depth,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shared->segment(), 0);
+        record->picture_put_sequence = cookie.sequence;
+        wait_until_read(shared->segment());
+    } else {
+        record->picture_put_sequence =
+            put_in_strips(c, window, gc_, format_, surface.pixels.data(), surface.width, width, height);
+    }
+    xcb_flush(c);
 }
 
 std::uint64_t X11Display::now_ms() const {

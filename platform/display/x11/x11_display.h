@@ -18,9 +18,12 @@
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_keyboard.h"
 #include "display/x11/x11_pixel_format.h"
-#include "display/x11/x11_window_image.h"
+#include "display/x11/x11_shared_pixels.h"
 
 namespace velmora::display::x11 {
+
+// How pictures reach the server: a shared segment it reads in place, or the request stream.
+enum class Transport { SharedMemory, PutImage };
 
 // How the display was asked to open; tests change what the defaults decide.
 struct OpenOptions {
@@ -44,6 +47,7 @@ public:
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
     void present(NativeWindow window, const gdi::Surface& surface) override;
+    std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -68,7 +72,13 @@ private:
         WindowKind kind = WindowKind::Normal;
         bool mapped = false;
         bool fullscreen = false;
-        std::unique_ptr<WindowImage> image;
+        bool iconic = false;  // minimised by the program or the window manager, still mapped as far as we go
+        // The state the program asked the window manager for and has not yet
+        // seen in WM_STATE: until then WM_STATE lags behind and says nothing new.
+        std::optional<bool> asked_iconic;
+        // The first request of the last put of a whole picture: an exposure
+        // the server reported before it is repaired by that put already.
+        std::optional<unsigned> picture_put_sequence;
     };
     struct Extensions {
         std::uint8_t shm_first_event = 0;
@@ -85,8 +95,10 @@ private:
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
     void focus_latest_shown();
-    void wait_until_read(WindowRecord& record);
+    void wait_until_read(xcb_shm_seg_t segment);
+    bool exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const;
     void refresh_window_manager();
+    std::optional<Event> follow_wm_state(xcb_window_t window);
 
     // Events: reading, translating, and the ones the display settles itself.
     std::optional<Event> translate(const xcb_generic_event_t* event);
@@ -102,6 +114,7 @@ private:
     xcb_atom_t wm_delete_window_ = XCB_ATOM_NONE;
     xcb_atom_t motif_wm_hints_ = XCB_ATOM_NONE;
     xcb_atom_t wm_change_state_ = XCB_ATOM_NONE;
+    xcb_atom_t wm_state_ = XCB_ATOM_NONE;
     PixelFormat format_;
     xcb_colormap_t colormap_ = 0;
     xcb_gcontext_t gc_ = 0;
@@ -118,6 +131,8 @@ private:
     std::vector<NativeWindow> shown_;  // mapped windows, the most recently shown last
     std::set<xcb_keycode_t> keys_down_;
     std::deque<xcb_generic_event_t*> held_events_;  // read while waiting for a put to complete
+    std::deque<Event> pending_events_;  // the display's own news, told before what the server sends
+    std::shared_ptr<SegmentLink> segment_link_ = std::make_shared<SegmentLink>();
 
     std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
     bool time_anchored_ = false;

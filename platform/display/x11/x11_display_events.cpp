@@ -74,6 +74,11 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
     xcb_connection_t* c = connection_->get();
     const std::uint64_t deadline = now_ms() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
     for (;;) {
+        if (!pending_events_.empty()) {
+            const Event event = pending_events_.front();
+            pending_events_.pop_front();
+            return event;
+        }
         while (EventPtr event{next_raw_event()}) {
             if (auto translated = translate(event.get())) return translated;
         }
@@ -94,24 +99,21 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
 }
 
 // The server reads a shared segment after the put request; the picture may
-// be written again only once it says it has.
-void X11Display::wait_until_read(WindowRecord& record) {
+// be drawn into again only once it says it has. A failure of shared memory
+// ends the wait as well: nothing reads the segment then.
+void X11Display::wait_until_read(xcb_shm_seg_t segment) {
     xcb_connection_t* c = connection_->get();
-    const xcb_shm_seg_t segment = record.image->segment();
-    if (record.image->busy()) xcb_flush(c);  // the put itself may still wait in our buffer
-    while (record.image->busy()) {
+    xcb_flush(c);
+    while (transport_ == Transport::SharedMemory) {
         xcb_generic_event_t* event = xcb_wait_for_event(c);
-        if (event == nullptr) {
-            record.image->completed();  // the connection is gone; nothing reads the segment any more
-            return;
-        }
+        if (event == nullptr) return;  // the connection is gone
         const std::uint8_t type = event->response_type & 0x7F;
-        if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION &&
-            reinterpret_cast<xcb_shm_completion_event_t*>(event)->shmseg == segment) {
-            record.image->completed();
+        if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION) {
+            const bool done = reinterpret_cast<xcb_shm_completion_event_t*>(event)->shmseg == segment;
             std::free(event);
+            if (done) return;
         } else if (type == 0) {
-            handle_error(reinterpret_cast<xcb_generic_error_t*>(event));  // may end shared memory, and the wait
+            handle_error(reinterpret_cast<xcb_generic_error_t*>(event));
             std::free(event);
         } else {
             held_events_.push_back(event);
@@ -119,17 +121,28 @@ void X11Display::wait_until_read(WindowRecord& record) {
     }
 }
 
+// Event sequence numbers are the low 16 bits of the last request the server
+// had done: a put sent after that request came after the exposure.
+bool X11Display::exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const {
+    if (!record.picture_put_sequence) return false;
+    const auto ahead = static_cast<std::uint16_t>(static_cast<std::uint16_t>(*record.picture_put_sequence) - exposure_sequence);
+    return ahead != 0 && ahead < 0x8000;
+}
+
 void X11Display::handle_error(const xcb_generic_error_t* error) {
     // X errors never end the program. A failed shared-memory request means
     // the server cannot read our segments (a remote or restricted server):
-    // every picture goes by PutImage from now on, and is put again.
+    // every picture goes by PutImage from now on, and the platform is asked
+    // to present each shown window again.
     if (transport_ != Transport::SharedMemory || error->major_code != extensions_.shm_major) return;
     transport_ = Transport::PutImage;
     for (auto& [id, record] : windows_) {
-        record.image->fall_back_to_put_image();
-        if (record.mapped) record.image->repair(id, gc_, 0, 0, record.rect.width, record.rect.height);
+        record.picture_put_sequence.reset();
+        if (!record.mapped) continue;
+        Event exposed{EventKind::Exposed};
+        exposed.window = id;
+        pending_events_.push_back(exposed);
     }
-    xcb_flush(connection_->get());
 }
 
 bool X11Display::refresh_monitors() {
@@ -152,12 +165,8 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
         keyboard_->handle_xkb_event(raw);
         return std::nullopt;
     }
-    if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION) {
-        const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(raw);
-        for (auto& [id, record] : windows_)
-            if (record.image->segment() == done->shmseg) record.image->completed();
-        return std::nullopt;
-    }
+    if (extensions_.shm_first_event != 0 && type == extensions_.shm_first_event + XCB_SHM_COMPLETION)
+        return std::nullopt;  // a put that was waited for already
     if (extensions_.randr_first_event != 0 && (type == extensions_.randr_first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                                type == extensions_.randr_first_event + XCB_RANDR_NOTIFY)) {
         if (!refresh_monitors()) return std::nullopt;
@@ -209,17 +218,13 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
         return event;
     }
     case XCB_EXPOSE: {
-        // The kept picture repairs the window; only a window with no picture
-        // yet needs the platform.
+        // The picture is the platform's surface: the platform presents it
+        // again, without repainting. An exposure that a later put already
+        // covered (the one after mapping, above all) needs nothing.
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(raw);
         WindowRecord* record = find(expose->window);
-        if (record == nullptr) return std::nullopt;
-        if (record->image->has_picture()) {
-            wait_until_read(*record);
-            if ((record = find(expose->window)) == nullptr) return std::nullopt;
-            record->image->repair(expose->window, gc_, expose->x, expose->y, expose->width, expose->height);
-            return std::nullopt;
-        }
+        if (record == nullptr || exposure_repaired(*record, expose->sequence)) return std::nullopt;
+        record->picture_put_sequence.reset();  // the rest of this exposure's rectangles ask for the same
         if (expose->count != 0) return std::nullopt;
         event.kind = EventKind::Exposed;
         event.window = expose->window;
@@ -239,6 +244,7 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
+        if (property->atom == wm_state_ && wm_state_ != XCB_ATOM_NONE) return follow_wm_state(property->window);
         if (ewmh_ready_ && property->window == connection_->screen()->root &&
             property->atom == ewmh_._NET_SUPPORTING_WM_CHECK)
             refresh_window_manager();

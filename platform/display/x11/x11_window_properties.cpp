@@ -136,6 +136,9 @@ Result X11Display::iconify(NativeWindow window) {
     if (record == nullptr) return Result::failure("no such window");
     if (!window_manager_ || !record->mapped)
         return Result::failure("no window manager runs to give a minimised window back");
+    if (record->iconic) return Result::success();
+    record->iconic = true;
+    record->asked_iconic = true;
     // ICCCM: a mapped window asks for the iconic state with WM_CHANGE_STATE to the root.
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -148,6 +151,34 @@ Result X11Display::iconify(NativeWindow window) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection_->get());
     return Result::success();
+}
+
+// WM_STATE is the window manager's word on a window (ICCCM 4.1.3.1): a
+// change to Iconic or back to Normal that the program did not ask for is the
+// user's, through the manager, and the platform hears of it.
+std::optional<Event> X11Display::follow_wm_state(xcb_window_t window) {
+    WindowRecord* record = find(window);
+    if (record == nullptr || !record->mapped) return std::nullopt;
+    xcb_connection_t* c = connection_->get();
+    const auto cookie = xcb_get_property(c, 0, window, wm_state_, wm_state_, 0, 2);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    std::optional<std::uint32_t> state;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (!state || (*state != XCB_ICCCM_WM_STATE_ICONIC && *state != XCB_ICCCM_WM_STATE_NORMAL) ||
+        (record = find(window)) == nullptr)
+        return std::nullopt;
+    const bool iconic = *state == XCB_ICCCM_WM_STATE_ICONIC;
+    if (record->asked_iconic) {
+        if (*record->asked_iconic == iconic) record->asked_iconic.reset();
+        return std::nullopt;
+    }
+    if (iconic == record->iconic) return std::nullopt;
+    record->iconic = iconic;
+    Event event{iconic ? EventKind::Iconified : EventKind::Restored};
+    event.window = window;
+    return event;
 }
 
 void X11Display::refresh_window_manager() {

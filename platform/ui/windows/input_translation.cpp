@@ -177,6 +177,15 @@ void translate_display_event(const display::Event& e) {
     case display::EventKind::MonitorsChanged:
         refit_maximized_windows();
         break;
+    // The desktop minimised or gave back a window: it hears of it as a system
+    // command, as from a task bar, and its state follows.
+    case display::EventKind::Iconified:
+        if (HWND hwnd = top_level_for_native(e.window); hwnd && !IsIconic(hwnd))
+            post(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case display::EventKind::Restored:
+        if (HWND hwnd = top_level_for_native(e.window); hwnd && IsIconic(hwnd)) post(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
     }
 }
 

@@ -109,6 +109,7 @@ bool resize_surface(Window& top) {
     // within what the machine can give.
     constexpr long long kMostPixels = 1LL << 27;
     constexpr int kMostSide = 1 << 15;
+    auto& m = wm();
     gdi::flush_pending_drawing();
     if (top.show_state == ShowState::Minimized) return true;
     int width = std::max(0, static_cast<int>(top.rect.right - top.rect.left));
@@ -120,7 +121,8 @@ bool resize_surface(Window& top) {
         return false;
     }
     try {
-        top.surface.resize(width, height);
+        // Where the display can, the surface is the picture it shows.
+        top.surface.resize(width, height, m.display().surface_memory(top.native, width, height));
     } catch (const std::bad_alloc&) {
         top.surface.resize(0, 0);
         return false;

@@ -39,10 +39,13 @@ void place_native(WindowManager& m, Window& w) {
             w.native_fullscreen = static_cast<bool>(m.display().set_fullscreen(w.native, true));
     }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
+    // A minimised window stays with the display, which keeps it as an icon
+    // (hiding it would withdraw it from a window manager's task list); the
+    // next show gives it back.
     if (native_should_show(w)) {
         w.surface_changed = true;
     } else if (w.native_shown) {
-        m.display().set_visible(w.native, false);
+        if (w.show_state != ShowState::Minimized) m.display().set_visible(w.native, false);
         w.native_shown = false;
     }
 }
@@ -213,8 +216,17 @@ void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos) {
     }
 }
 
+// A window given back from its icon becomes the active one again, and its
+// focus returns with the activation.
+void activate_restored(HWND hwnd) {
+    if (!IsWindow(hwnd)) return;
+    if (GetActiveWindow() == hwnd) SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    else SetActiveWindow(hwnd);
+}
+
 void show_state_change(Window& w, int cmd) {
     HWND hwnd = w.handle;
+    const bool from_icon = w.show_state == ShowState::Minimized;
     UINT show = (w.style & WS_VISIBLE) ? 0 : SWP_SHOWWINDOW;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | show;
     switch (cmd) {
@@ -223,6 +235,7 @@ void show_state_change(Window& w, int cmd) {
         w.show_state = ShowState::Maximized;
         RECT r = maximized_rect_for(w);
         set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+        if (from_icon) activate_restored(hwnd);
         break;
     }
     case SW_MINIMIZE:
@@ -230,8 +243,10 @@ void show_state_change(Window& w, int cmd) {
     case SW_SHOWMINNOACTIVE: {
         // Where nothing could give a minimised window back to the user, the
         // platform offers no such state.
+        if (w.show_state == ShowState::Minimized) break;
         if (w.native && !wm().display().iconify(w.native)) break;
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
+        w.restore_maximized = w.show_state == ShowState::Maximized;
         RECT client_before = wm().client_rect_screen(w);
         w.show_state = ShowState::Minimized;
         set_window_pos(w, nullptr, kMinimizedX, kMinimizedY, kMinimizedWidth, kMinimizedHeight, flags, &client_before);
@@ -239,9 +254,15 @@ void show_state_change(Window& w, int cmd) {
         break;
     }
     default: {  // SW_SHOWNORMAL, SW_RESTORE
+        // Restoring a window minimised from the maximised state maximises it again.
+        if (cmd == SW_RESTORE && w.show_state == ShowState::Minimized && w.restore_maximized) {
+            show_state_change(w, SW_MAXIMIZE);
+            break;
+        }
         RECT r = w.normal_rect;
         w.show_state = ShowState::Normal;
         set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+        if (from_icon) activate_restored(hwnd);
         break;
     }
     }

@@ -56,6 +56,7 @@ struct Window {
 
     ShowState show_state = ShowState::Normal;
     RECT normal_rect{};        // where a restore returns to
+    bool restore_maximized = false;  // minimised while maximised: restoring maximises again
     HICON icon_big = nullptr;
     HICON icon_small = nullptr;
     HMENU system_menu = nullptr;
