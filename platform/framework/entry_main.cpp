@@ -15,6 +15,7 @@
 
 #include "display/display.h"
 #include "framework/program_run.h"
+#include "gdi/font_configuration.h"
 
 namespace {
 
@@ -65,11 +66,14 @@ int main(int argc, char** argv) {
     open_standard_descriptors();
     // A server that goes away is noticed as a lost connection, not as a signal that kills silently.
     signal(SIGPIPE, SIG_IGN);
+    // The font configuration loads while the display opens: both mostly wait.
+    velmora::gdi::begin_loading_font_configuration();
     arm_startup_watchdog();
     std::string error;
     auto display = velmora::display::open_default_display(error);
     disarm_startup_watchdog();
     if (!display) {
+        velmora::gdi::finish_loading_font_configuration();
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }

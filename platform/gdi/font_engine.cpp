@@ -1,6 +1,7 @@
 // fontconfig picks the file, FreeType measures and renders it.
 #include "gdi/font_engine.h"
 #include "gdi/face_substitutes.h"
+#include "gdi/font_configuration.h"
 #include "gdi/text_encoding.h"
 
 #include <fontconfig/fontconfig.h>
@@ -53,6 +54,7 @@ struct MatchedFile {
 };
 
 std::optional<MatchedFile> match_file(const FontRequest& request) {
+    finish_loading_font_configuration();
     const bool bold = request.weight >= 600;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return std::nullopt;
