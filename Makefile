@@ -6,7 +6,7 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-dev libpng-dev \
-               libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev \
+               libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev libxcb-xkb-dev libxkbcommon-x11-dev \
                libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xrm-dev \
                binutils-mingw-w64-i686 fonts-ipafont-gothic
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \

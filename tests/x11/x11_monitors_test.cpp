@@ -1,5 +1,8 @@
 // Monitors from RandR on Xorg with the dummy driver: two outputs side by
-// side, and a layout that changes while the display runs.
+// side, and a layout that changes while the display runs. Without RandR,
+// Xinerama's screens, else the whole screen; and the choice among what a
+// server tells, with each monitor's work area, as plain data.
+#include "display/x11/x11_monitors.h"
 #include "x11/x11_display_fixture.h"
 
 namespace velmora::testing {
@@ -52,6 +55,65 @@ TEST_F(X11Monitors, ALayoutChangeWhileRunningIsReported) {
                          5000))
         << describe(seen);
     EXPECT_EQ(display->monitors(), std::vector<Monitor>{kLeft});
+}
+
+using display::ScreenRect;
+using display::x11::apply_work_area;
+using display::x11::choose_monitors;
+
+TEST(X11MonitorChoice, RandrThenXineramaThenTheWholeScreen) {
+    const ScreenRect whole{0, 0, 2048, 768};
+    const Monitor randr_right{{1024, 0, 1024, 768}, {1024, 0, 1024, 768}};
+    const std::vector<ScreenRect> xinerama{{0, 0, 1024, 768}, {1024, 0, 1024, 768}};
+    struct Case {
+        const char* name;
+        std::vector<Monitor> randr;
+        std::vector<ScreenRect> xinerama;
+        std::vector<Monitor> expected;
+    };
+    const std::vector<Case> cases = {
+        {"RandR wins over Xinerama", {randr_right}, xinerama, {randr_right}},
+        {"no RandR monitor: Xinerama's screens in order", {}, xinerama, {kLeft, kRight}},
+        {"RandR's monitors of no area do not count", {Monitor{{0, 0, 0, 768}, {}}}, xinerama, {kLeft, kRight}},
+        {"Xinerama's screens of no area do not count", {}, {{0, 0, 1024, 0}}, {Monitor{whole, whole}}},
+        {"neither: the whole screen", {}, {}, {Monitor{whole, whole}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(choose_monitors(c.randr, c.xinerama, whole), c.expected) << c.name;
+}
+
+TEST(X11MonitorChoice, WorkAreaIsTheMonitorsPartOfTheDesktopsWorkArea) {
+    // A panel of 30 pixels along the top of the left monitor: the desktop's work area.
+    const std::optional<ScreenRect> desktop = ScreenRect{0, 30, 2048, 738};
+    std::vector<Monitor> monitors{kLeft, kRight, Monitor{{0, 768, 800, 600}, {}}};
+    apply_work_area(monitors, desktop);
+    EXPECT_EQ(monitors[0].work_area, (ScreenRect{0, 30, 1024, 738}));
+    EXPECT_EQ(monitors[1].work_area, (ScreenRect{1024, 30, 1024, 738}));
+    EXPECT_EQ(monitors[2].work_area, (ScreenRect{0, 768, 800, 600})) << "a monitor outside the work area keeps itself";
+    apply_work_area(monitors, std::nullopt);
+    EXPECT_EQ(monitors[0].work_area, kLeft.bounds) << "no window manager's work area: the whole monitor";
+}
+
+// Xvfb without RandR: with Xinerama over two screens (which Xvfb puts both
+// at the origin) the monitors are Xinerama's; without either, the whole screen.
+TEST(X11MonitorFallback, WithoutRandrXineramaOrTheWholeScreen) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<Monitor> expected;
+    };
+    const Monitor big{{0, 0, 640, 480}, {0, 0, 640, 480}};
+    const Monitor small{{0, 0, 320, 240}, {0, 0, 320, 240}};
+    const std::vector<Case> cases = {
+        {{"-screen", "1", "320x240x24", "+xinerama", "-extension", "RANDR"}, {big, small}},
+        {{"-extension", "RANDR"}, {big}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto server = TestServer::xvfb("640x480x24", c.arguments, error);
+        ASSERT_NE(server, nullptr) << error;
+        auto display = X11Display::open({}, error);
+        ASSERT_NE(display, nullptr) << error;
+        EXPECT_EQ(display->monitors(), c.expected) << ::testing::PrintToString(c.arguments);
+    }
 }
 
 }  // namespace

@@ -139,20 +139,7 @@ protected:
 
     // A dock along the top that reserves 30 pixels, as a desktop's panel does.
     void make_panel() {
-        xcb_connection_t* c = server_->c();
-        panel_ = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, panel_, server_->root(), 0, 0, 1024, 30, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const xcb_atom_t dock = server_->atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
-                            32, 1, &dock);
-        const std::uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 0, 1023, 0, 0};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_STRUT_PARTIAL"),
-                            XCB_ATOM_CARDINAL, 32, 12, strut);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel_, server_->atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32,
-                            4, strut);
-        xcb_map_window(c, panel_);
-        server_->sync();
+        panel_ = server_->add_top_panel(1024, 30);
         ASSERT_TRUE(e2e::poll_until(
             [&] {
                 auto work = server_->cardinal_property(server_->root(), "_NET_WORKAREA");

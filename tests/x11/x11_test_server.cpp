@@ -364,6 +364,24 @@ void TestServer::ask_window_manager(xcb_window_t window, const std::string& type
     sync();
 }
 
+xcb_window_t TestServer::add_top_panel(int width, int height) {
+    const xcb_window_t panel = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel, root_, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                      nullptr);
+    const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    // Top strut from the left edge to the right: _NET_WM_STRUT_PARTIAL, and the older _NET_WM_STRUT.
+    const std::uint32_t strut[12] = {0, 0, static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0,
+                                     0, static_cast<std::uint32_t>(width - 1), 0, 0};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(c_, panel);
+    sync();
+    return panel;
+}
+
 void TestServer::minimise_as_user(xcb_window_t window) { ask_window_manager(window, "WM_CHANGE_STATE", 3); }
 
 void TestServer::activate_as_user(xcb_window_t window) { ask_window_manager(window, "_NET_ACTIVE_WINDOW", 2); }

@@ -77,6 +77,9 @@ public:
     void press_key(std::uint32_t keysym, bool down);
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
     void request_close(xcb_window_t window);
+    // A dock along the top of the screen that reserves `height` pixels, as a
+    // desktop's panel does; mapped, for the window manager to take.
+    xcb_window_t add_top_panel(int width, int height);
     // What a task bar or a tool such as xdotool asks the window manager for:
     // minimise the window (WM_CHANGE_STATE, IconicState), or activate it,
     // which gives a minimised window back (_NET_ACTIVE_WINDOW from a pager).

@@ -119,6 +119,24 @@ TEST_F(X11UnderWindowManager, TheProgramsOwnMinimiseAndRestoreAreNotReportedBack
         EXPECT_TRUE(e.kind != EventKind::Iconified && e.kind != EventKind::Restored) << describe(seen);
 }
 
+// The work area is what the window manager reports: the monitor less its
+// panels, followed as panels come and go; the monitor itself stays whole.
+TEST_F(X11UnderWindowManager, WorkAreaLeavesOutAPanelAndFollowsIt) {
+    const display::ScreenRect screen{0, 0, 800, 600};
+    ASSERT_EQ(display_->monitors().size(), 1u);
+    EXPECT_EQ(display_->monitors()[0].work_area, screen);
+    const xcb_window_t panel = server_->add_top_panel(800, 40);
+    std::vector<display::Event> seen;
+    auto is_change = [](const display::Event& e) { return e.kind == EventKind::MonitorsChanged; };
+    ASSERT_TRUE(wait_for(*display_, is_change, seen, 5000).has_value()) << describe(seen);
+    EXPECT_EQ(display_->monitors()[0].bounds, screen);
+    EXPECT_EQ(display_->monitors()[0].work_area, (display::ScreenRect{0, 40, 800, 560}));
+    xcb_destroy_window(server_->c(), panel);
+    server_->sync();
+    ASSERT_TRUE(wait_for(*display_, is_change, seen, 5000).has_value()) << describe(seen);
+    EXPECT_EQ(display_->monitors()[0].work_area, screen);
+}
+
 TEST_F(X11UnderWindowManager, AltF4IsACloseRequest) {
     const auto window = show({50, 50, 200, 100});
     ASSERT_TRUE(geometry_becomes(window, {50, 50, 200, 100, true}));

@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
+#include <xcb/xinerama.h>
 #include <xcb/xcb_xrm.h>
 #define explicit explicit_  // xkb.h names a struct member after a C++ keyword
 #include <xcb/xkb.h>
@@ -90,6 +91,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
 
     xcb_prefetch_extension_data(c, &xcb_shm_id);
     xcb_prefetch_extension_data(c, &xcb_randr_id);
+    xcb_prefetch_extension_data(c, &xcb_xinerama_id);
     xcb_prefetch_extension_data(c, &xcb_xkb_id);
     xcb_intern_atom_cookie_t* ewmh_cookies = xcb_ewmh_init_atoms(c, &ewmh_);
     const auto delete_cookie = intern(c, "WM_DELETE_WINDOW");
@@ -103,6 +105,8 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
 
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const xcb_query_extension_reply_t* xinerama = xcb_get_extension_data(c, &xcb_xinerama_id);
+    extensions_.xinerama = xinerama != nullptr && xinerama->present;
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     ewmh_ready_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmh_cookies, nullptr) != 0;
     wm_delete_window_ = atom_reply(c, delete_cookie);
@@ -128,6 +132,9 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
+    // Without RandR, Xinerama may tell the monitors.
+    xcb_xinerama_query_screens_cookie_t screens_cookie{};
+    if (!randr_present && extensions_.xinerama) screens_cookie = xcb_xinerama_query_screens(c);
     const auto xkb_use = xcb_xkb_use_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION);
     const auto device = xcb_xkb_get_device_info(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 0, 0, 0, 0);
     // Held keys repeat as presses alone, not as release-and-press pairs.
@@ -146,7 +153,13 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &root_events);
     xcb_get_property_cookie_t wm_check{};
-    if (ewmh_ready_) wm_check = xcb_ewmh_get_supporting_wm_check(&ewmh_, screen->root);
+    xcb_get_property_cookie_t work_area{};
+    xcb_get_property_cookie_t current_desktop{};
+    if (ewmh_ready_) {
+        wm_check = xcb_ewmh_get_supporting_wm_check(&ewmh_, screen->root);
+        work_area = xcb_ewmh_get_workarea(&ewmh_, connection_->screen_number());
+        current_desktop = xcb_ewmh_get_current_desktop(&ewmh_, connection_->screen_number());
+    }
 
     text_dpi_ = dpi_from_resources(c, resources_cookie);
     if (shm_present) {
@@ -166,7 +179,17 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         extensions_.randr_first_event = randr->first_event;
         std::free(version);
     }
-    monitors_ = read_monitors(c, monitors_cookie, screen, extensions_.randr_monitors);
+    std::vector<Monitor> randr_monitors;
+    if (randr_present && extensions_.randr_monitors) randr_monitors = read_randr_monitors(c, monitors_cookie);
+    else if (randr_present) xcb_discard_reply(c, monitors_cookie.sequence);
+    std::vector<ScreenRect> xinerama_screens;
+    // A RandR older than 1.5 has no monitors: Xinerama is asked only then, so such servers alone pay a round.
+    if (randr_present && !extensions_.randr_monitors && extensions_.xinerama)
+        screens_cookie = xcb_xinerama_query_screens(c);
+    if (extensions_.xinerama && screens_cookie.sequence != 0)
+        xinerama_screens = read_xinerama_screens(c, screens_cookie);
+    layout_ = choose_monitors(randr_monitors, xinerama_screens,
+                              ScreenRect{0, 0, screen->width_in_pixels, screen->height_in_pixels});
 
     xcb_xkb_use_extension_reply_t* used = xcb_xkb_use_extension_reply(c, xkb_use, nullptr);
     const bool xkb_supported = used != nullptr && used->supported;
@@ -177,7 +200,11 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     if (ewmh_ready_) {
         xcb_window_t check = 0;
         window_manager_ = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, wm_check, &check, nullptr) != 0 && check != 0;
+        const auto area = read_work_area(&ewmh_, work_area, current_desktop);
+        // A work area left on the root by a window manager that has gone means nothing.
+        if (window_manager_) desktop_work_area_ = area;
     }
+    monitors_ = monitors_with_work_area();
     if (!xkb_supported || device_id < 0) {
         error = "the X server's keyboard extension does not answer";
         return false;

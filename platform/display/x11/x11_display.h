@@ -86,6 +86,7 @@ private:
         std::uint8_t shm_major = 0;
         std::uint8_t randr_first_event = 0;
         bool randr_monitors = false;
+        bool xinerama = false;
     };
 
     explicit X11Display(std::unique_ptr<Connection> connection);
@@ -105,6 +106,8 @@ private:
     std::optional<Event> translate_client_message(const xcb_client_message_event_t* message);
     void handle_error(const xcb_generic_error_t* error);
     bool refresh_monitors();
+    bool refresh_work_area();
+    std::vector<Monitor> monitors_with_work_area() const;
     std::uint64_t local_time(xcb_timestamp_t server_time);
     xcb_generic_event_t* next_raw_event();
 
@@ -122,6 +125,8 @@ private:
     Extensions extensions_;
     std::unique_ptr<Keyboard> keyboard_;
     std::vector<Monitor> monitors_;
+    std::vector<Monitor> layout_;  // the monitors' bounds, before the work area
+    std::optional<ScreenRect> desktop_work_area_;  // the window manager's, while one runs
     bool window_manager_ = false;
     std::optional<double> text_dpi_;
     std::string fatal_error_;

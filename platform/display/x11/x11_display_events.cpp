@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
+#include <xcb/xinerama.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,11 +146,37 @@ void X11Display::handle_error(const xcb_generic_error_t* error) {
     }
 }
 
+std::vector<Monitor> X11Display::monitors_with_work_area() const {
+    std::vector<Monitor> monitors = layout_;
+    apply_work_area(monitors, desktop_work_area_);
+    return monitors;
+}
+
 bool X11Display::refresh_monitors() {
     xcb_connection_t* c = connection_->get();
-    const auto cookie = extensions_.randr_monitors ? request_monitors(c, connection_->screen()->root)
-                                                   : xcb_randr_get_monitors_cookie_t{};
-    auto fresh = read_monitors(c, cookie, connection_->screen(), extensions_.randr_monitors);
+    const xcb_screen_t* screen = connection_->screen();
+    std::vector<Monitor> randr;
+    std::vector<ScreenRect> xinerama;
+    if (extensions_.randr_monitors) randr = read_randr_monitors(c, request_monitors(c, screen->root));
+    if (randr.empty() && extensions_.xinerama) xinerama = read_xinerama_screens(c, xcb_xinerama_query_screens(c));
+    layout_ = choose_monitors(randr, xinerama, ScreenRect{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    auto fresh = monitors_with_work_area();
+    if (fresh == monitors_) return false;
+    monitors_ = std::move(fresh);
+    return true;
+}
+
+// The window manager changed the work area (a panel came, went or moved),
+// switched desktops, or came or went itself.
+bool X11Display::refresh_work_area() {
+    if (!ewmh_ready_) return false;
+    desktop_work_area_.reset();
+    if (window_manager_) {
+        const int screen = connection_->screen_number();
+        desktop_work_area_ = read_work_area(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, screen),
+                                            xcb_ewmh_get_current_desktop(&ewmh_, screen));
+    }
+    auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;
     monitors_ = std::move(fresh);
     return true;
@@ -245,10 +272,12 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
         if (property->atom == wm_state_ && wm_state_ != XCB_ATOM_NONE) return follow_wm_state(property->window);
-        if (ewmh_ready_ && property->window == connection_->screen()->root &&
-            property->atom == ewmh_._NET_SUPPORTING_WM_CHECK)
-            refresh_window_manager();
-        return std::nullopt;
+        if (!ewmh_ready_ || property->window != connection_->screen()->root) return std::nullopt;
+        if (property->atom == ewmh_._NET_SUPPORTING_WM_CHECK) refresh_window_manager();
+        else if (property->atom != ewmh_._NET_WORKAREA && property->atom != ewmh_._NET_CURRENT_DESKTOP)
+            return std::nullopt;
+        if (!refresh_work_area()) return std::nullopt;
+        return Event{EventKind::MonitorsChanged};
     }
     default: return std::nullopt;
     }
