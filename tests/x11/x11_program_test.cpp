@@ -173,5 +173,34 @@ TEST_F(UnderWindowManager, MaximisedCoversThePanelToo) {
     EXPECT_FALSE(app_->has_exited());
 }
 
+// Minimised and given back through the window manager (xdotool as a task bar
+// would): the window comes back maximised over the panel, and the program,
+// whose state followed both ways, answers its Restore button again.
+TEST_F(UnderWindowManager, MinimisedAndGivenBackByTheDesktopComesBackMaximised) {
+    start_program();
+    const WindowGeometry screen{0, 0, 1024, 768, true};
+    ASSERT_TRUE(reaches(screen)) << ::testing::PrintToString(last_);
+    const std::string id = std::to_string(window_);
+    ASSERT_EQ(server_->run({"xdotool", "windowminimize", id}), 0);
+    EXPECT_TRUE(e2e::poll_until(
+        [&] {
+            last_ = server_->geometry(window_);
+            return last_ && !last_->viewable;
+        },
+        5s))
+        << "the window manager did not minimise the window";
+    ASSERT_EQ(server_->run({"xdotool", "windowactivate", id}), 0);
+    EXPECT_TRUE(reaches(screen)) << "not given back maximised: " << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    EXPECT_TRUE(e2e::poll_until(
+        [&] {
+            last_ = server_->geometry(window_);
+            return last_ && last_->width == 400 && last_->height == 240;
+        },
+        5s))
+        << "the program did not take the click on its Restore button: " << ::testing::PrintToString(last_);
+    EXPECT_FALSE(app_->has_exited());
+}
+
 }  // namespace
 }  // namespace velmora::testing
