@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <optional>
 
 #include "x11/x11_display_fixture.h"
 
@@ -111,6 +113,32 @@ TEST_F(X11DisplayTest, ExposureAsksForThePictureAgain) {
     display().present(window, pattern_surface(200, 150, display().surface_memory(window, 200, 150)));
     settle();
     expect_picture(server(), window, pattern_surface(200, 150));
+}
+
+// Xft.dpi from the resource database on the root (as xrdb puts it there):
+// read when the display opens; nothing where it is unset or makes no sense.
+TEST_F(X11DisplayTest, TextResolutionComesFromTheResourceDatabase) {
+    struct Case {
+        const char* resources;
+        std::optional<double> dpi;
+    };
+    const std::vector<Case> cases = {
+        {"Xft.dpi:\t144\nXcursor.theme:\tAdwaita\n", 144.0},
+        {"Xcursor.theme:\tAdwaita\n", std::nullopt},
+        {"Xft.dpi:\t5\n", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        xcb_change_property(server().c(), XCB_PROP_MODE_REPLACE, server().root(), XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::strlen(c.resources)), c.resources);
+        server().sync();
+        std::string error;
+        auto display = X11Display::open({}, error);
+        ASSERT_NE(display, nullptr) << error;
+        EXPECT_EQ(display->text_dpi(), c.dpi) << c.resources;
+    }
+    xcb_delete_property(server().c(), server().root(), XCB_ATOM_RESOURCE_MANAGER);
+    server().sync();
 }
 
 TEST_F(X11DisplayTest, PropertiesTellWhoMadeTheWindowAndWhatItIs) {
