@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "ui/resources/resource_bytes.h"
@@ -25,7 +26,15 @@ std::span<const std::uint8_t> resource_block(const void* data);
 void register_block(std::span<const std::uint8_t> block);
 void unregister_block(const void* data);
 
-// The user-interface language: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set one wins.
+// The user-interface language, read from the environment as gettext reads
+// it: the locale of messages is LC_ALL, else LC_MESSAGES, else LANG (C when
+// none is set); unless that locale is C or POSIX, LANGUAGE (a colon-separated
+// list) takes its place. The first entry whose language code (what comes
+// before '_', '.' or '@') is one the program has wins: "ja" Japanese, "en"
+// English; an entry C or POSIX, or the end of the list, means English.
 std::uint16_t ui_language();
+// The same for an environment that `lookup` reads (nullptr: not set).
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+std::uint16_t ui_language_for(const EnvironmentLookup& lookup);
 
 }  // namespace velmora::ui

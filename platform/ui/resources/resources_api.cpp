@@ -95,16 +95,6 @@ void unregister_block(const void* data) {
     std::erase_if(extra_blocks(), [data](const auto& b) { return b.data() == data; });
 }
 
-std::uint16_t ui_language() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string v = value;
-        return (v.rfind("ja", 0) == 0) ? res::kLangJapanese : res::kLangEnglishUS;
-    }
-    return res::kLangEnglishUS;
-}
-
 }  // namespace velmora::ui
 
 using namespace velmora;
