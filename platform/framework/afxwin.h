@@ -103,6 +103,8 @@ public:
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    // Whether a dialog that initialisation left alone is centred before it shows.
+    virtual BOOL CheckAutoCenter();
 
 protected:
     afx_msg void OnPaint();
@@ -153,6 +155,7 @@ public:
     int RunModalLoop(DWORD dwFlags = 0);
     BOOL ContinueModal() const;
     void EndModalLoop(int nResult);
+    BOOL CheckAutoCenter() override;
 
     UINT m_nIDHelp;
 
@@ -165,6 +168,7 @@ protected:
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
+    LPCVOID m_lpDialogTemplate = nullptr;  // the template while the dialog is being made
     int m_nModalResult = -1;
     bool m_bContinueModal = false;
 

@@ -54,9 +54,11 @@ INT_PTR CDialog::DoModal() {
     }
 
     m_bContinueModal = true;
+    m_lpDialogTemplate = dialog_template;
     velmora::framework::hook_window_create(this);
     HWND created = CreateDialogIndirectParamW(instance, dialog_template, owner, &AfxDlgProc, 0);
     velmora::framework::state().window_being_created = nullptr;
+    m_lpDialogTemplate = nullptr;
     if (created && m_hWnd) {
         if (m_bContinueModal) RunModalLoop(kShowOnIdle);
         if (m_hWnd)
@@ -103,6 +105,18 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
             if (m != WM_PAINT && m != WM_TIMER && m != WM_MOUSEMOVE && m != WM_NCMOUSEMOVE) idle = true;
         } while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
     }
+}
+
+BOOL CDialog::CheckAutoCenter() {
+    // The template's own positioning styles win. An extended template (its
+    // second word 0xFFFF) keeps the style at byte 12, a plain one at byte 0.
+    if (!m_lpDialogTemplate) return TRUE;
+    const auto* bytes = static_cast<const BYTE*>(m_lpDialogTemplate);
+    const bool extended = bytes[2] == 0xFF && bytes[3] == 0xFF;
+    const BYTE* at = bytes + (extended ? 12 : 0);
+    const DWORD style = static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) |
+                        (static_cast<DWORD>(at[2]) << 16) | (static_cast<DWORD>(at[3]) << 24);
+    return (style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) ? FALSE : TRUE;
 }
 
 BOOL CDialog::ContinueModal() const { return m_bContinueModal ? TRUE : FALSE; }

@@ -39,9 +39,31 @@ namespace {
 // Runs one message through a wrapper. An exception that leaves a handler
 // ends there: a failed paint validates the window silently so that it does
 // not repeat; anything else is reported in the framework's error box.
+// A modal dialog that initialisation left hidden, unmoved and without
+// positioning styles, owned by a disabled window (or by none), is centred
+// before it is first shown.
+void centre_after_init_dialog(CWnd* wnd, HWND hwnd, const RECT& before, DWORD style_before) {
+    if (!IsWindow(hwnd) || CWnd::FromHandlePermanent(hwnd) != wnd) return;
+    if (style_before & WS_VISIBLE) return;
+    if (wnd->GetStyle() & (WS_VISIBLE | WS_CHILD)) return;
+    RECT after{};
+    GetWindowRect(hwnd, &after);
+    if (after.left != before.left || after.top != before.top) return;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    if (owner && IsWindowEnabled(owner)) return;
+    if (!wnd->CheckAutoCenter()) return;
+    wnd->CenterWindow();
+}
+
 LRESULT call_window_proc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     auto& s = state();
     s.messages.push_back({hwnd, message, wp, lp});
+    RECT rect_before{};
+    DWORD style_before = 0;
+    if (message == WM_INITDIALOG) {
+        GetWindowRect(hwnd, &rect_before);
+        style_before = wnd->GetStyle();
+    }
     LRESULT result = 0;
     try {
         result = wnd->WindowProc(message, wp, lp);
@@ -52,6 +74,7 @@ LRESULT call_window_proc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wp, LPARAM l
         result = 0;
     }
     s.messages.pop_back();
+    if (message == WM_INITDIALOG) centre_after_init_dialog(wnd, hwnd, rect_before, style_before);
     return result;
 }
 
@@ -268,21 +291,29 @@ CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-    RECT mine{};
-    ::GetWindowRect(m_hWnd, &mine);
-    HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : GetWindow(m_hWnd, GW_OWNER);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT center = area;
-    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) ::GetWindowRect(owner, &center);
-    int w = mine.right - mine.left;
-    int h = mine.bottom - mine.top;
-    int x = (center.left + center.right - w) / 2;
-    int y = (center.top + center.bottom - h) / 2;
-    // Kept inside the work area.
-    x = std::max<int>(area.left, std::min<int>(x, area.right - w));
-    y = std::max<int>(area.top, std::min<int>(y, area.bottom - h));
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const DWORD style = GetStyle();
+    HWND centre = pAlternateOwner ? pAlternateOwner->m_hWnd
+                                  : ((style & WS_CHILD) ? ::GetParent(m_hWnd) : GetWindow(m_hWnd, GW_OWNER));
+    if (style & WS_CHILD) {
+        // A child is centred in its parent's client area.
+        RECT mine{};
+        RECT area{};
+        ::GetWindowRect(m_hWnd, &mine);
+        ::GetClientRect(centre, &area);
+        const int x = (area.right - (mine.right - mine.left)) / 2;
+        const int y = (area.bottom - (mine.bottom - mine.top)) / 2;
+        ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // Over the owner while it shows; otherwise on the work area of the main
+    // window's monitor. The platform's helper does both, for every modal dialog.
+    CWnd* main = AfxGetMainWnd();
+    const HWND monitor_of = main && main->m_hWnd ? main->m_hWnd : centre;
+    const POINT at = velmora::ui::centred_position(m_hWnd, centre, monitor_of);
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+BOOL CWnd::CheckAutoCenter() { return TRUE; }
 
 void CWnd::OnPaint() { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }

@@ -46,4 +46,13 @@ gdi::Surface* top_level_surface(HWND hwnd);
 // down (without clip-siblings, a lower sibling paints over an upper one).
 HWND window_needing_paint();
 
+// Where a top-level window goes to be centred over `over`, as a modal
+// dialog is placed over its owner: centred over `over` while it is shown and
+// not minimised, otherwise centred on the work area of the monitor of
+// `monitor_of` (or of `over` when none is given; a minimised window counts
+// where it would be restored); either way moved back inside that work area
+// where it would stick out. Without either window, the primary monitor's
+// work area.
+POINT centred_position(HWND window, HWND over, HWND monitor_of);
+
 }  // namespace velmora::ui

@@ -3,6 +3,7 @@
 
 #include "ui/controls/controls.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
@@ -15,6 +16,7 @@ void start(display::Display& display) {
     register_static_class();
     register_edit_class();
     register_colour_dialog_classes();
+    register_menu_class();
 }
 
 void stop() {

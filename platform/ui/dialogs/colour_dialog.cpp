@@ -221,27 +221,11 @@ INT_PTR colour_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     return TRUE;
 }
 
-// Centred over the owner, and moved back inside the monitor that shows the
-// owner's centre where it would stick out.
+// Centred over the owner and kept inside the work area of its monitor, as
+// the framework places a modal dialog (one helper does both).
 void place_over_owner(HWND dialog, HWND owner) {
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) GetWindowRect(owner, &around);
-    const int cx = (around.left + around.right) / 2;
-    const int cy = (around.top + around.bottom) / 2;
-    int x = cx - width / 2;
-    int y = cy - height / 2;
-    for (const auto& mon : wm().display().monitors()) {
-        const auto& b = mon.work_area;
-        if (cx < b.x || cx >= b.x + b.width || cy < b.y || cy >= b.y + b.height) continue;
-        x = std::clamp(x, b.x, std::max(b.x, b.x + b.width - width));
-        y = std::clamp(y, b.y, std::max(b.y, b.y + b.height - height));
-        break;
-    }
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    const POINT at = centred_position(dialog, owner, owner);
+    SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Menus: the per-window system menu and its items.
+// Menus: the table of menus and the calls that make, change and read them.
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "ui/handle_slots.h"
+#include "ui/menus/menu_parts.h"
 #include "ui/menus/menus.h"
 #include "ui/windows/window_manager.h"
 
@@ -11,84 +12,103 @@ namespace velmora::ui {
 
 namespace {
 
-struct MenuItem {
-    UINT flags = 0;
-    UINT_PTR id = 0;
-    std::wstring text;
+struct Table {
+    HandleSlots<menu::Menu, HMENU> slots;
+    std::size_t count = 0;
+    std::size_t quota = kDefaultMenuQuota;
 };
 
-struct Menu {
-    std::vector<MenuItem> items;
-};
-
-HandleSlots<Menu, HMENU>& menus() {
-    static HandleSlots<Menu, HMENU> table;
-    return table;
+Table& table() {
+    static Table t;
+    return t;
 }
 
-Menu* find(HMENU menu) { return menus().find(menu); }
-
-HMENU make_system_menu() {
-    auto menu = std::make_unique<Menu>();
-    menu->items = {{MF_STRING, SC_RESTORE, L"&Restore"},   {MF_STRING, SC_MOVE, L"&Move"},
-                   {MF_STRING, SC_SIZE, L"&Size"},         {MF_STRING, SC_MINIMIZE, L"Mi&nimize"},
-                   {MF_STRING, SC_MAXIMIZE, L"Ma&ximize"}, {MF_SEPARATOR, 0, L""},
-                   {MF_STRING, SC_CLOSE, L"&Close\tAlt+F4"}};
-    return menus().add(std::move(menu));
+menu::Item* item_of(menu::Menu& m, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) return item < m.items.size() ? &m.items[item] : nullptr;
+    for (auto& i : m.items)
+        if (!i.separator() && i.id == item) return &i;
+    return nullptr;
 }
 
 }  // namespace
 
-void destroy_menu(HMENU menu) { menus().remove(menu); }
+namespace menu {
+
+Menu* find(HMENU handle) { return table().slots.find(handle); }
+
+// A new menu, or nullptr when the process holds as many as it may.
+HMENU make(bool system) {
+    auto& t = table();
+    if (t.count >= t.quota) return nullptr;
+    auto m = std::make_unique<Menu>();
+    m->system = system;
+    HMENU handle = t.slots.add(std::move(m));
+    if (handle) ++t.count;
+    return handle;
+}
+
+}  // namespace menu
+
+void destroy_menu(HMENU handle) {
+    auto& t = table();
+    if (t.slots.remove(handle)) --t.count;
+}
+
+void set_menu_quota(std::size_t quota) { table().quota = quota; }
 
 }  // namespace velmora::ui
 
-using velmora::ui::wm;
+using namespace velmora::ui;
 
-HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-    auto* w = wm().find(hwnd);
-    if (!w || w->parent) return nullptr;
-    if (revert) {
-        if (w->system_menu) velmora::ui::destroy_menu(w->system_menu);
-        w->system_menu = nullptr;
-        return nullptr;
-    }
-    if (!w->system_menu) w->system_menu = velmora::ui::make_system_menu();
-    return w->system_menu;
+HMENU CreatePopupMenu() { return menu::make(false); }
+
+BOOL DestroyMenu(HMENU handle) {
+    menu::Menu* m = menu::find(handle);
+    // A menu on screen stays until its loop ends.
+    if (!m || m->shown_in) return FALSE;
+    destroy_menu(handle);
+    return TRUE;
 }
 
-BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR text) {
-    auto* m = velmora::ui::find(menu);
+BOOL IsMenu(HMENU handle) { return menu::find(handle) ? TRUE : FALSE; }
+
+BOOL AppendMenuW(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCWSTR text) {
+    menu::Menu* m = menu::find(handle);
     if (!m) return FALSE;
-    velmora::ui::MenuItem item;
-    item.flags = flags;
+    menu::Item item;
+    item.flags = flags & ~MF_BYPOSITION;
     item.id = (flags & MF_SEPARATOR) ? 0 : idNewItem;
     if (!(flags & MF_SEPARATOR) && text) item.text = text;
     m->items.push_back(std::move(item));
     return TRUE;
 }
 
-int GetMenuItemCount(HMENU menu) {
-    auto* m = velmora::ui::find(menu);
+BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable) {
+    menu::Menu* m = menu::find(handle);
+    if (!m) return -1;
+    menu::Item* found = item_of(*m, item, enable);
+    if (!found) return -1;
+    const UINT previous = found->flags & (MF_GRAYED | MF_DISABLED);
+    found->flags = (found->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    if (m->shown_in) InvalidateRect(m->shown_in, nullptr, TRUE);
+    return static_cast<BOOL>(previous);
+}
+
+int GetMenuItemCount(HMENU handle) {
+    menu::Menu* m = menu::find(handle);
     return m ? static_cast<int>(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU menu, int pos) {
-    auto* m = velmora::ui::find(menu);
+UINT GetMenuItemID(HMENU handle, int pos) {
+    menu::Menu* m = menu::find(handle);
     if (!m || pos < 0 || pos >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
     return static_cast<UINT>(m->items[static_cast<std::size_t>(pos)].id);
 }
 
-int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags) {
-    auto* m = velmora::ui::find(menu);
+int GetMenuStringW(HMENU handle, UINT item, LPWSTR buffer, int maxCount, UINT flags) {
+    menu::Menu* m = menu::find(handle);
     if (!m) return 0;
-    const velmora::ui::MenuItem* found = nullptr;
-    if (flags & MF_BYPOSITION) {
-        if (item < m->items.size()) found = &m->items[item];
-    } else {
-        for (const auto& i : m->items)
-            if (i.id == item && !(i.flags & MF_SEPARATOR)) found = &i;
-    }
+    const menu::Item* found = item_of(*m, item, flags);
     if (!found) return 0;
     if (!buffer || maxCount <= 0) return static_cast<int>(found->text.size());
     int n = std::min(static_cast<int>(found->text.size()), maxCount - 1);
@@ -97,8 +117,8 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flag
     return n;
 }
 
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    auto* m = velmora::ui::find(menu);
+UINT GetMenuState(HMENU handle, UINT item, UINT flags) {
+    menu::Menu* m = menu::find(handle);
     if (!m) return static_cast<UINT>(-1);
     if (flags & MF_BYPOSITION) return item < m->items.size() ? m->items[item].flags : static_cast<UINT>(-1);
     for (const auto& i : m->items)

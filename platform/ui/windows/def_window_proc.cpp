@@ -5,6 +5,7 @@
 #include "gdi/dc_target.h"
 #include "gdi/icon_bitmap.h"
 #include "gdi/text_encoding.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/non_client.h"
 #include "ui/windows/window_manager.h"
 
@@ -17,8 +18,10 @@ constexpr std::uintptr_t kLastSystemColourBrush = 31;
 // The bit of a key message's lParam that says Alt was held.
 constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
 constexpr SHORT kKeyDownBit = static_cast<SHORT>(0x8000);
-// System command ids carry the platform's own flags in their low four bits.
+// System command ids carry the platform's own flags in their low four bits:
+// for SC_MOVE, the hit-test code of a caption drag (0 for a keyboard move).
 constexpr WPARAM kSystemCommandMask = 0xFFF0;
+constexpr WPARAM kSystemCommandFlags = 0x000F;
 
 HBRUSH resolve_brush(HBRUSH brush) {
     auto value = reinterpret_cast<std::uintptr_t>(brush);
@@ -51,8 +54,91 @@ LRESULT hit_test(HWND hwnd, LPARAM lp) {
     if (p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom) return HTCLIENT;
     RECT outer = wm().screen_rect(*w);
     if (p.x < outer.left || p.x >= outer.right || p.y < outer.top || p.y >= outer.bottom) return HTNOWHERE;
-    if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.top) return HTCAPTION;
+    if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.top) {
+        RECT close = close_box_rect(*w);
+        close = RECT{close.left + outer.left, close.top + outer.top, close.right + outer.left, close.bottom + outer.top};
+        if ((w->style & WS_SYSMENU) && p.x >= close.left && p.x < close.right && p.y >= close.top && p.y < close.bottom)
+            return HTCLOSE;
+        return HTCAPTION;
+    }
     return HTBORDER;
+}
+
+bool keyboard_context_menu(LPARAM lp) { return GET_X_LPARAM(lp) == -1 && GET_Y_LPARAM(lp) == -1; }
+
+// Where Alt+Space opens the system menu: the window's top-left corner, or
+// under the caption where there is one.
+POINT system_menu_corner(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    RECT outer = wm().screen_rect(*w);
+    if ((w->style & WS_CAPTION) != WS_CAPTION) return POINT{outer.left, outer.top};
+    Insets in = non_client_insets(w->style, w->ex_style, false);
+    return POINT{outer.left + in.left, outer.top + in.top};
+}
+
+// A context menu that reaches default processing of a top-level window: a
+// caption-less window offers its system menu there (a right-click, Shift+F10
+// or the Menu key, at the pointer), a captioned one on its caption.
+void context_menu(HWND hwnd, LPARAM lp) {
+    const bool keyboard = keyboard_context_menu(lp);
+    POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    if (keyboard) GetCursorPos(&at);
+    Window* w = wm().find(hwnd);
+    const LRESULT hit = hit_test(hwnd, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    const bool captioned = (w->style & WS_CAPTION) == WS_CAPTION;
+    const bool offered = captioned ? (!keyboard && (hit == HTCAPTION || hit == HTSYSMENU)) : (keyboard || hit != HTNOWHERE);
+    if (offered) track_system_menu(hwnd, at, keyboard ? MenuOpenedBy::Keyboard : MenuOpenedBy::Mouse);
+}
+
+void send_keyboard_context_menu(HWND hwnd) {
+    SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
+}
+
+// The close box of a caption is held down while the button is: it closes the
+// window if the button is let go over it.
+void track_close_box(HWND hwnd) {
+    auto& m = wm();
+    auto set_pressed = [&](bool pressed) {
+        Window* w = m.find(hwnd);
+        if (!w || w->close_box_pressed == pressed) return;
+        w->close_box_pressed = pressed;
+        paint_non_client(hwnd);
+        present_changed_surfaces();
+    };
+    auto over_box = [&](POINT screen) {
+        return hit_test(hwnd, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) == HTCLOSE;
+    };
+    set_pressed(true);
+    SetCapture(hwnd);
+    bool close = false;
+    for (;;) {
+        MSG msg;
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!IsWindow(hwnd)) return;
+        const bool client_mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+        const bool nc_mouse = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP;
+        if ((client_mouse || nc_mouse) && msg.hwnd == hwnd) {
+            POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            if (client_mouse) ClientToScreen(hwnd, &at);
+            if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
+                close = over_box(at);
+                break;
+            }
+            if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) set_pressed(over_box(at));
+            continue;
+        }
+        // Keys and other presses wait while the box is held.
+        if (client_mouse || nc_mouse || (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)) continue;
+        DispatchMessageW(&msg);
+        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    }
+    if (!IsWindow(hwnd)) return;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    set_pressed(false);
+    if (close) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 LRESULT system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
@@ -61,7 +147,14 @@ LRESULT system_command(HWND hwnd, WPARAM wp, LPARAM lp) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-    case SC_MOVE: run_move_loop(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+    case SC_MOVE:
+        if ((wp & kSystemCommandFlags) == HTCAPTION) run_move_loop(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        else run_keyboard_move(hwnd);
+        return 0;
+    case SC_KEYMENU:
+        // Alt+Space opens the system menu; other keys would open a menu bar, which no window here has.
+        if (lp == L' ') track_system_menu(hwnd, system_menu_corner(hwnd), MenuOpenedBy::Keyboard);
+        return 0;
     default: return 0;
     }
 }
@@ -109,17 +202,46 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND: return system_command(hwnd, wp, lp);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the top-level window to close. (No system menu is shown on
-        // screen yet, so Alt+Space does nothing here.)
+        // Alt+F4 asks the top-level window to close.
         if (wp == VK_F4 && (lp & kAltDownBit)) {
             HWND top = m.top_level_of(*w)->handle;
             PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & kKeyDownBit)) {
+            send_keyboard_context_menu(hwnd);
         }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a character is the keyboard's way into the menus: a child
+        // hands it to its parent, the top-level window makes it SC_KEYMENU
+        // (Alt+Space: the system menu).
+        if (!(lp & kAltDownBit)) return 0;
+        if (w->parent) return SendMessageW(w->parent, WM_SYSCHAR, wp, lp);
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(hwnd, &at);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lp);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A child that does not handle it hands it to its parent.
+        if (w->parent) return SendMessageW(w->parent, WM_CONTEXTMENU, wp, lp);
+        context_menu(hwnd, lp);
+        return 0;
+    case WM_KEYUP:
+        if (wp == VK_APPS) send_keyboard_context_menu(hwnd);
         return 0;
     case WM_NCLBUTTONDOWN:
         if (wp == HTCAPTION) {
             HWND top = m.top_level_of(*w)->handle;
             SendMessageW(top, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+        } else if (wp == HTCLOSE) {
+            track_close_box(hwnd);
         }
         return 0;
     case WM_ACTIVATE:
@@ -151,6 +273,8 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             HELPINFO info{sizeof(HELPINFO), 1, static_cast<int>(w->id), hwnd, 0, {}};
             GetCursorPos(&info.MousePos);
             SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        } else if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & kKeyDownBit)) {
+            send_keyboard_context_menu(hwnd);
         }
         return 0;
     default: return 0;

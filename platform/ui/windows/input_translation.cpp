@@ -74,7 +74,8 @@ void button_down(const display::Event& e) {
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
     Window* top = m.top_level_of(*m.find(target));
-    if (m.input().active() != top->handle) SetActiveWindow(top->handle);
+    // A window that takes no activation (a menu) leaves the active window as it is.
+    if (m.input().active() != top->handle && !(top->ex_style & WS_EX_NOACTIVATE)) SetActiveWindow(top->handle);
     if (!IsWindow(target)) return;
     UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
     if (left) {
@@ -90,7 +91,8 @@ void button_down(const display::Event& e) {
             last = {target, e.time_ms, at, true};
         }
     }
-    post_mouse(target, msg, left ? (msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : 0, at);
+    post_mouse(target, msg, left ? (msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : WM_NCRBUTTONDOWN,
+               at);
 }
 
 void button_up(const display::Event& e) {
@@ -100,7 +102,7 @@ void button_up(const display::Event& e) {
     set_key(left ? VK_LBUTTON : VK_RBUTTON, false);
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
-    post_mouse(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, left ? WM_NCLBUTTONUP : 0, at);
+    post_mouse(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, left ? WM_NCLBUTTONUP : WM_NCRBUTTONUP, at);
 }
 
 void pointer_move(const display::Event& e) {

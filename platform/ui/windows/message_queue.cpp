@@ -163,7 +163,10 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     wchar_t ch = velmora::ui::character_for_key(static_cast<UINT>(msg->wParam));
     if (!ch) return FALSE;
-    velmora::ui::post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam);
+    MSG typed = *msg;
+    typed.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    typed.wParam = static_cast<WPARAM>(ch);
+    wm().queue().post_first(typed);
     return TRUE;
 }
 

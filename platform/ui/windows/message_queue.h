@@ -12,6 +12,10 @@ namespace velmora::ui {
 class MessageQueue {
 public:
     void post(const MSG& msg) { posted_.push_back(msg); }
+    // Puts a message first: the character TranslateMessage makes of a key is
+    // read before any later input, as the real platform reads posted
+    // messages before its input queue.
+    void post_first(const MSG& msg) { posted_.push_front(msg); }
     // Takes (or, without `remove`, copies) the first posted message that `match` accepts.
     bool take(MSG& out, const std::function<bool(const MSG&)>& match, bool remove);
     // Drops the last posted message if it is a mouse move to `hwnd`: a run of

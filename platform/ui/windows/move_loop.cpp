@@ -1,5 +1,7 @@
-// The move loop of a caption drag: the window follows the pointer until the
-// left button is released, while the queue goes on being served.
+// The move loops: in a caption drag the window follows the pointer until the
+// left button is released; in a keyboard move (the system menu's Move) the
+// arrow keys move it until Enter leaves it or Esc puts it back. Either way
+// the queue goes on being served.
 #include "ui/windows/input_state.h"
 #include "ui/windows/message_queue.h"
 #include "ui/windows/window_manager.h"
@@ -51,6 +53,60 @@ void run_move_loop(HWND hwnd, POINT) {
         ReleaseCapture();
         SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
     }
+}
+
+void run_keyboard_move(HWND hwnd) {
+    // Arrows move eight pixels at a time, with Ctrl one pixel.
+    constexpr int kStep = 8;
+    constexpr int kFineStep = 1;
+    auto& m = wm();
+    Window* w = m.find(hwnd);
+    if (!w || w->parent || w->show_state != ShowState::Normal) return;
+    const RECT start = w->rect;
+    SetCapture(hwnd);
+    SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    bool put_back = false;
+    for (bool done = false; !done;) {
+        MSG msg;
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!IsWindow(hwnd)) return;
+        const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+        const bool mouse = (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+                           (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP);
+        if (key && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+            const int step = (GetKeyState(VK_CONTROL) & 0x8000) ? kFineStep : kStep;
+            int dx = 0;
+            int dy = 0;
+            switch (msg.wParam) {
+            case VK_LEFT: dx = -step; break;
+            case VK_RIGHT: dx = step; break;
+            case VK_UP: dy = -step; break;
+            case VK_DOWN: dy = step; break;
+            case VK_RETURN: done = true; break;
+            case VK_ESCAPE: done = put_back = true; break;
+            default: break;
+            }
+            if ((dx || dy) && (w = m.find(hwnd)) != nullptr)
+                set_window_pos(*w, nullptr, w->rect.left + dx, w->rect.top + dy, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        // A press of a mouse button leaves the window where it is.
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN ||
+            msg.message == WM_NCRBUTTONDOWN)
+            done = true;
+        if (key || mouse) continue;
+        DispatchMessageW(&msg);
+        if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    }
+    if (!IsWindow(hwnd)) return;
+    if (put_back && (w = m.find(hwnd)) != nullptr)
+        set_window_pos(*w, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (GetCapture() == hwnd) ReleaseCapture();
+    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 }  // namespace velmora::ui

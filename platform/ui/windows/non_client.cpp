@@ -1,4 +1,5 @@
-// Window frames: the one-pixel border, the dialog frame and the caption bar.
+// Window frames: the one-pixel border, the dialog frame and the caption bar
+// with its close box.
 #include "ui/windows/non_client.h"
 
 #include "gdi/dc_target.h"
@@ -11,10 +12,56 @@ constexpr int kDialogFrame = 3;
 constexpr COLORREF kCaptionColour = 0x800000;      // dark blue, as a classic active caption
 constexpr COLORREF kCaptionTextColour = 0xFFFFFF;
 
+// The close box: a small raised button in the caption, as the classic style draws it.
+constexpr int kCloseBoxWidth = 16;
+constexpr int kCloseBoxHeight = 14;
+constexpr int kCloseBoxMargin = 2;  // from the caption bar's right and top edges
+
 bool has_dialog_frame(DWORD style, DWORD ex_style) {
     return (style & WS_DLGFRAME) || (style & DS_MODALFRAME) || (ex_style & WS_EX_DLGMODALFRAME);
 }
+
+void fill(HDC dc, int left, int top, int right, int bottom, int colour) {
+    RECT r{left, top, right, bottom};
+    FillRect(dc, &r, GetSysColorBrush(colour));
+}
+
+// One ring of a 3-D edge: `light` along the top and left, `dark` along the bottom and right.
+void edge_ring(HDC dc, const RECT& r, int light, int dark) {
+    fill(dc, r.left, r.top, r.right - 1, r.top + 1, light);
+    fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, light);
+    fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
+    fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
+}
+
+// A raised button face (sunken while pressed) with an X of two-pixel strokes.
+void paint_close_box(HDC dc, const RECT& r, bool pressed) {
+    fill(dc, r.left, r.top, r.right, r.bottom, COLOR_3DFACE);
+    const RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (pressed) {
+        edge_ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DHIGHLIGHT);
+        edge_ring(dc, inner, COLOR_3DSHADOW, COLOR_3DLIGHT);
+    } else {
+        edge_ring(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
+        edge_ring(dc, inner, COLOR_3DLIGHT, COLOR_3DSHADOW);
+    }
+    constexpr int kGlyphHeight = 7;
+    const int shift = pressed ? 1 : 0;
+    const int gx = r.left + (r.right - r.left - (kGlyphHeight + 1)) / 2 + shift;
+    const int gy = r.top + (r.bottom - r.top - kGlyphHeight) / 2 + shift;
+    for (int i = 0; i < kGlyphHeight; ++i) {
+        fill(dc, gx + i, gy + i, gx + i + 2, gy + i + 1, COLOR_BTNTEXT);
+        fill(dc, gx + kGlyphHeight - 1 - i, gy + i, gx + kGlyphHeight + 1 - i, gy + i + 1, COLOR_BTNTEXT);
+    }
+}
 }  // namespace
+
+RECT close_box_rect(const Window& w) {
+    Insets in = non_client_insets(w.style, w.ex_style, w.parent != nullptr);
+    const int right = (w.rect.right - w.rect.left) - in.right - kCloseBoxMargin;
+    const int top = in.left + kCloseBoxMargin;
+    return RECT{right - kCloseBoxWidth, top, right, top + kCloseBoxHeight};
+}
 
 Insets non_client_insets(DWORD style, DWORD ex_style, bool child) {
     Insets in;
@@ -78,8 +125,12 @@ void paint_non_client(HWND hwnd) {
         HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         RECT text = bar;
         text.left += 4;
+        const bool close_box = (w->style & WS_SYSMENU) != 0;
+        const RECT box = close_box_rect(*w);
+        if (close_box) text.right = box.left - kCloseBoxMargin;
         DrawTextW(dc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
+        if (close_box) paint_close_box(dc, box, w->close_box_pressed);
     }
     gdi::delete_dc(dc);
 }

@@ -68,13 +68,11 @@ void reorder(WindowManager& m, Window& w, HWND insert_after) {
 
 }  // namespace
 
-// Maximised is the whole rectangle of the monitor that holds most of the
-// window, panels and docks included: a test pattern must reach every pixel.
-// A window on no monitor goes to the nearest one.
-RECT maximized_rect_for(const Window& w) {
+// The monitor that holds most of a rectangle; for a rectangle on no
+// monitor, the nearest one.
+display::Monitor monitor_for(const RECT& r) {
     auto monitors = wm().display().monitors();
-    if (monitors.empty()) return w.rect;
-    const RECT& r = w.show_state == ShowState::Minimized ? w.normal_rect : w.rect;
+    if (monitors.empty()) return display::Monitor{};
     auto overlap = [&r](const display::ScreenRect& b) {
         long long width = std::max<long long>(0, std::min<long long>(r.right, b.x + static_cast<long long>(b.width)) -
                                                      std::max<long long>(r.left, b.x));
@@ -82,7 +80,7 @@ RECT maximized_rect_for(const Window& w) {
                                                       std::max<long long>(r.top, b.y));
         return width * height;
     };
-    // Distance from the window's rectangle to the monitor's, squared; 0 when they touch.
+    // Distance from the rectangle to the monitor's, squared; 0 when they touch.
     auto distance = [&r](const display::ScreenRect& b) {
         long long dx = std::max<long long>({0, b.x - static_cast<long long>(r.right) + 1,
                                             static_cast<long long>(r.left) - (b.x + static_cast<long long>(b.width)) + 1});
@@ -102,8 +100,46 @@ RECT maximized_rect_for(const Window& w) {
             best_distance = d;
         }
     }
-    const auto& b = chosen->bounds;
+    return *chosen;
+}
+
+// Maximised is the whole rectangle of the monitor that holds most of the
+// window, panels and docks included: a test pattern must reach every pixel.
+RECT maximized_rect_for(const Window& w) {
+    if (wm().display().monitors().empty()) return w.rect;
+    const RECT& r = w.show_state == ShowState::Minimized ? w.normal_rect : w.rect;
+    const auto b = monitor_for(r).bounds;
     return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
+}
+
+POINT centred_position(HWND window, HWND over, HWND monitor_of) {
+    auto& m = wm();
+    Window* w = m.find(window);
+    if (!w) return POINT{};
+    const RECT mine = m.screen_rect(*w);
+    const int width = mine.right - mine.left;
+    const int height = mine.bottom - mine.top;
+    Window* centre_on = over ? m.find(over) : nullptr;
+    if (centre_on && (!IsWindowVisible(over) || centre_on->show_state == ShowState::Minimized)) centre_on = nullptr;
+    Window* placed = centre_on ? centre_on : (monitor_of ? m.find(monitor_of) : nullptr);
+    if (!placed && over) placed = m.find(over);
+    // A minimised window belongs to the monitor of the place it is restored to.
+    RECT where{0, 0, 1, 1};
+    if (placed) where = placed->show_state == ShowState::Minimized ? placed->normal_rect : m.screen_rect(*placed);
+    display::ScreenRect area = placed ? monitor_for(where).work_area
+                                      : (m.display().monitors().empty() ? display::ScreenRect{}
+                                                                        : m.display().monitors().front().work_area);
+    RECT centre{area.x, area.y, area.x + area.width, area.y + area.height};
+    if (centre_on) centre = m.screen_rect(*centre_on);
+    int x = (centre.left + centre.right) / 2 - width / 2;
+    int y = (centre.top + centre.bottom) / 2 - height / 2;
+    // Moved back inside the work area where it would stick out; the top-left
+    // corner wins when the window is larger than the area.
+    if (x + width > area.x + area.width) x = area.x + area.width - width;
+    if (x < area.x) x = area.x;
+    if (y + height > area.y + area.height) y = area.y + area.height - height;
+    if (y < area.y) y = area.y;
+    return POINT{x, y};
 }
 
 RECT placed_rect(long long x, long long y, long long cx, long long cy) {

@@ -60,6 +60,7 @@ struct Window {
     HICON icon_big = nullptr;
     HICON icon_small = nullptr;
     HMENU system_menu = nullptr;
+    bool close_box_pressed = false;  // the caption's close box is held down
     bool destroying = false;
 
     // Top-level windows own the pixels that they and their children draw.
@@ -157,11 +158,16 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
 RECT maximized_rect_for(const Window& w);
+// The monitor that holds most of a screen rectangle, else the nearest one.
+display::Monitor monitor_for(const RECT& r);
 // After a change of the monitor layout, maximised windows fit their monitor's new rectangle.
 void refit_maximized_windows();
 
 LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The platform's move loop for a caption drag, from the pointer's press position.
 void run_move_loop(HWND hwnd, POINT press_screen);
+// The keyboard move of the system menu's Move: the arrow keys move the
+// window, Enter (or a click) leaves it there, Esc puts it back.
+void run_keyboard_move(HWND hwnd);
 
 }  // namespace velmora::ui
