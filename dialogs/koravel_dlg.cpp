@@ -1,8 +1,12 @@
-// The main dialog's life: construction, data exchange, initialisation, the
-// periodic refresh of the controls and the end of the window.
+// The main dialog's life: construction, data exchange, initialisation (with
+// the about entry of the system menu), the system commands that open the
+// about box, the periodic refresh of the controls and the end of the window.
 #include "koravel_dlg.h"
 
+#include "about_dlg.h"
+
 BEGIN_MESSAGE_MAP(CKORAVELDlg, CDialog)
+    ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_WM_SIZE()
@@ -78,6 +82,16 @@ BOOL CKORAVELDlg::OnInitDialog() {
 
     SetTimer(ID_TIMER_REFRESH, 5000, nullptr);
     return TRUE;
+}
+
+void CKORAVELDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    // The platform keeps the low four bits of a system command for itself.
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
 }
 
 void CKORAVELDlg::OnTimer(UINT_PTR nIDEvent) {

@@ -1,6 +1,6 @@
-// Replaces the program's string table block of the captions (strings 192 to
-// 207) with one a test makes, in every language, until the run's end puts
-// the embedded resources back.
+// Replaces one of the program's string table blocks (by default the captions'
+// block, strings 192 to 207) with one a test makes, in every language, until
+// the run's end puts the embedded resources back.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +30,18 @@ inline std::vector<std::uint8_t> string_block(const std::map<unsigned, std::u16s
     return bytes;
 }
 
-inline void replace_string_block(const std::map<unsigned, std::u16string>& entries) {
-    static std::vector<std::uint8_t> block;
-    block = string_block(entries);
+// Replaces string block `number` (strings (number - 1) * 16 to that + 15) in every language.
+inline void replace_string_block(std::uint16_t number, const std::map<unsigned, std::u16string>& entries) {
+    static std::map<std::uint16_t, std::vector<std::uint8_t>> blocks;
+    blocks[number] = string_block(entries);
     auto file = *res::ResourceFile::parse(res::embedded_resource_image());
     for (auto& r : file.all())
-        if (r.type == res::ResName::number(6) && r.name == res::ResName::number(13)) r.data = block;
+        if (r.type == res::ResName::number(6) && r.name == res::ResName::number(number)) r.data = blocks[number];
     ui::set_module_resources(std::move(file));
+}
+
+inline void replace_string_block(const std::map<unsigned, std::u16string>& entries) {
+    replace_string_block(13, entries);
 }
 
 }  // namespace velmora::testing
