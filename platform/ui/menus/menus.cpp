@@ -56,6 +56,8 @@ void destroy_menu(HMENU handle) {
 
 void set_menu_quota(std::size_t quota) { table().quota = quota; }
 
+std::size_t menu_count() { return table().count; }
+
 }  // namespace velmora::ui
 
 using namespace velmora::ui;

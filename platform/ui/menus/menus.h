@@ -30,5 +30,7 @@ bool menu_tracking();
 // its user objects; a test lowers it to see a system menu that cannot be had.
 constexpr std::size_t kDefaultMenuQuota = 10000;
 void set_menu_quota(std::size_t quota);
+// How many menus the process holds now.
+std::size_t menu_count();
 
 }  // namespace velmora::ui

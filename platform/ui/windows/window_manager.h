@@ -88,6 +88,8 @@ public:
     HWND add(std::unique_ptr<Window> window);
     void remove(HWND hwnd);
     std::vector<HWND> top_level_windows() const;  // creation order
+    // Every window in the table, children included: what a leak shows in.
+    std::size_t window_count() const { return creation_order_.size(); }
 
     const WindowClass* find_class(const std::wstring& name) const;
     ATOM register_class(const WindowClass& cls);
