@@ -11,9 +11,24 @@ RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-de
                binutils-mingw-w64-i686 fonts-ipafont-gothic
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \
                 libx11-dev libxtst-dev libxcb-xtest0-dev time strace \
-                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
+                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
+                desktop-file-utils appstream file man-db ccache
+# The package: dpkg-shlibdeps computes its dependencies; deb-check also
+# lints it and tries it on an X server.
+DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
+DEB_CHECK_PACKAGES = $(DEB_PACKAGES) lintian xvfb xdotool x11-utils
+# libFuzzer comes with clang's run-time libraries, a package of its own on Debian 12.
+FUZZ_PACKAGES = $(RUN_PACKAGES) clang-14 libclang-rt-14-dev
+VALGRIND_PACKAGES = $(TEST_PACKAGES) valgrind
 
-.PHONY: run test build deps-run deps-test configure bench clean
+DEB_DIR ?= build-deb
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+# A compiler cache where one is installed: a second build of the same sources is a lookup.
+LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+.PHONY: run test build deps-run deps-test configure bench clean install deb deb-check soak fuzz valgrind
 
 run: deps-run build
 	./$(BUILD_DIR)/velmora
@@ -21,10 +36,10 @@ run: deps-run build
 # Each target says what it needs configured: a build directory that `make run`
 # configured without tests must not pass for a tested one.
 test: deps-test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 1
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF $(LAUNCHER)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j 1 -LE e2e
@@ -42,11 +57,61 @@ bench: deps-test
 	bench/startup_time.sh $(BUILD_DIR)/velmora
 	bench/round_trips.sh $(BUILD_DIR)/velmora
 
+# Installs the program, its desktop entry, icons, manual page and metadata
+# under PREFIX (and DESTDIR, for a staged install).
+install: deps-run configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# velmora_<version>_<arch>.deb in DEB_DIR, built with Debian's hardening flags.
+deb: deps-deb
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr $(LAUNCHER) \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
+
+# lintian, then (as root) dpkg -i, the installed program under Xvfb, dpkg -r.
+deb-check: deb
+	@tools/ensure_packages.sh $(DEB_CHECK_PACKAGES)
+	tools/check_deb.sh $$(ls $(DEB_DIR)/velmora_*.deb | tail -1)
+
+# The day-long soak: 24 virtual hours of refreshes, 100,000 random events.
+# SEED picks the run; a failing run is repeated with the seed it printed.
+SEED ?= $(shell date +%s)
+soak: deps-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target soak_tests
+	VELMORA_SOAK_REFRESHES=17280 VELMORA_SOAK_EVENTS=100000 VELMORA_SOAK_SEED=$(SEED) ./$(BUILD_DIR)/tests/soak_tests
+
+# The readers of untrusted bytes under libFuzzer, FUZZ_SECONDS each.
+fuzz: deps-fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF $(LAUNCHER)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	tools/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The end-to-end tests with the program under valgrind's memory checker.
+valgrind: deps-valgrind
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora e2e_tests
+	cd $(BUILD_DIR) && VELMORA_E2E_WRAPPER="$(CURDIR)/tools/valgrind_wrapper.sh" ctest --output-on-failure -j 1 -L e2e
+
 deps-run:
 	@tools/ensure_packages.sh $(RUN_PACKAGES)
 
 deps-test:
 	@tools/ensure_packages.sh $(TEST_PACKAGES)
 
+deps-deb:
+	@tools/ensure_packages.sh $(DEB_PACKAGES)
+
+deps-fuzz:
+	@tools/ensure_packages.sh $(FUZZ_PACKAGES)
+
+deps-valgrind:
+	@tools/ensure_packages.sh $(VALGRIND_PACKAGES)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(FUZZ_DIR)

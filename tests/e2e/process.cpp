@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -112,8 +114,15 @@ Process::Process(const LaunchOptions& options) {
 
   // Everything the child needs is built before fork.
   std::vector<std::string> env_strings = options.environment.entries();
+  // The program under test may run under a checker (`make valgrind`): the
+  // command in VELMORA_E2E_WRAPPER goes before it, and only before it.
+  std::vector<std::string> words = options.argv;
+  const char* wrapper = std::getenv("VELMORA_E2E_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' && std::filesystem::path(words[0]).filename() == "velmora") {
+    words.insert(words.begin(), wrapper);
+  }
   std::vector<char*> argv;
-  for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const auto& arg : words) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (auto& entry : env_strings) envp.push_back(entry.data());
