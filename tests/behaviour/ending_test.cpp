@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionMissing,
                          ::testing::Values(MissingCaption{202, L"", L"Restore", L"Border Color"},
                                            MissingCaption{200, L"Exit", L"Restore", L"Border Color"},
                                            MissingCaption{203, L"Exit", L"Restore", L"Maximize"},
-                                           MissingCaption{201, L"Exit", L"", L"Border Color"}));
+                                           MissingCaption{201, L"Exit", L"", L"Border Color"}),
+                         [](const auto& test_case) { return "String" + std::to_string(test_case.param.missing); });
 
 // A run writes nothing: no profile, no settings file, nothing in the working directory.
 TEST(Persistence, NothingIsWritten) {

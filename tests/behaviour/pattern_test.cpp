@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -105,7 +106,13 @@ TEST_P(PatternAtSize, FollowsThePixelRule) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PatternAtSize,
                          ::testing::Values(SizeCase{400, 240, 0x0000FF}, SizeCase{401, 240, 0x0000FF},
                                            SizeCase{1920, 1080, 0x0000FF}, SizeCase{3840, 2160, 0x0000FF},
-                                           SizeCase{400, 240, 0x806000}, SizeCase{7, 5, 0x123456}));
+                                           SizeCase{400, 240, 0x806000}, SizeCase{7, 5, 0x123456}),
+                         [](const auto& test_case) {
+                             char name[40];
+                             std::snprintf(name, sizeof name, "%dx%d_border%06X", test_case.param.w, test_case.param.h,
+                                           static_cast<unsigned>(test_case.param.border));
+                             return std::string(name);
+                         });
 
 // The small sizes as the rule spells them out, row by row (B border, W white, G green, K black).
 TEST(Pattern, SmallSizeTable) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "gdi/dc_target.h"
 #include "pixel_rule.h"
@@ -89,7 +90,8 @@ TEST_P(RandomInput, LeavesTheProgramWorking) {
     EXPECT_TRUE(program.display.windows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1u, 2u, 3u, 4u, 5u),
+                         [](const auto& test_case) { return "Seed" + std::to_string(test_case.param); });
 
 }  // namespace
 }  // namespace velmora::testing

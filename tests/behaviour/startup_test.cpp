@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -77,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Languages, StartupInLanguage,
                          ::testing::Values(LanguageCase{"en_US.UTF-8", L"Restore", L"Exit", L"Border Color", L"About(&A)..."},
                                            LanguageCase{nullptr, L"Restore", L"Exit", L"Border Color", L"About(&A)..."},
                                            LanguageCase{"ja_JP.UTF-8", L"ウィンドウ表示", L"終了", L"外枠の色",
-                                                        L"Lumivexについて(&A)..."}));
+                                                        L"Lumivexについて(&A)..."}),
+                         [](const auto& test_case) {
+                             // The locale's letters and digits: en_US_UTF_8, ja_JP_UTF_8, or Unset.
+                             std::string name = test_case.param.lang ? test_case.param.lang : "Unset";
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(Startup, TemplateTextOfTheReadoutIsNeverShown) {
     UiLanguage language("ja_JP.UTF-8");

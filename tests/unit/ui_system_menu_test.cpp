@@ -226,7 +226,15 @@ TEST_P(SystemMenuAtPointer, OpensAtThePointerOnACaptionlessWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, SystemMenuAtPointer,
-                         ::testing::Values(Opening::RightClick, Opening::ShiftF10, Opening::MenuKey));
+                         ::testing::Values(Opening::RightClick, Opening::ShiftF10, Opening::MenuKey),
+                         [](const auto& test_case) {
+                             switch (test_case.param) {
+                             case Opening::RightClick: return std::string("RightClick");
+                             case Opening::ShiftF10: return std::string("ShiftF10");
+                             case Opening::MenuKey: return std::string("MenuKey");
+                             }
+                             return std::string("Unknown");
+                         });
 
 TEST_F(SystemMenu, NotOpenedWhereTheWindowHandlesTheContextMenuItself) {
     StartMenuHost(0, 300, 200);
