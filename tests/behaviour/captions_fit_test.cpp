@@ -65,19 +65,20 @@ std::vector<std::wstring> captions_that_overflow(HWND dialog) {
     return overflowing;
 }
 
-// The colour dialog, once it is open over the main window.
-HWND colour_dialog() {
+// The dialog open over the main window (the colour dialog or the about box).
+HWND second_dialog() {
     auto tops = ui::top_level_windows();
     return tops.size() > 1 ? tops.back() : nullptr;
 }
 
 class CaptionsFit : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(CaptionsFit, InTheMainDialogInBothStatesAndInTheColourDialog) {
+TEST_P(CaptionsFit, InTheMainDialogInBothStatesTheColourDialogAndTheAboutBox) {
     UiLanguage language(GetParam());
     ProgramRun program;
-    std::vector<std::wstring> maximised, restored, colour;
+    std::vector<std::wstring> maximised, restored, colour, about;
     bool colour_seen = false;
+    bool about_seen = false;
     program.then([&](auto& d) {
                maximised = captions_that_overflow(main_window());
                const POINT p = centre_of(IDC_MAXIMIZE);
@@ -90,18 +91,27 @@ TEST_P(CaptionsFit, InTheMainDialogInBothStatesAndInTheColourDialog) {
             d.click(p.x, p.y);
         })
         .then([&](auto& d) {
-            HWND dialog = colour_dialog();
+            HWND dialog = second_dialog();
             colour_seen = dialog != nullptr;
             if (dialog) colour = captions_that_overflow(dialog);
+            d.key(VK_ESCAPE);
+        })
+        .then([&](auto&) { PostMessageW(main_window(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0); })
+        .then([&](auto& d) {
+            HWND dialog = second_dialog();
+            about_seen = dialog != nullptr;
+            if (dialog) about = captions_that_overflow(dialog);
             d.key(VK_ESCAPE);
         })
         .then([&](auto& d) { press_escape(d); });
     program.run();
 
     EXPECT_TRUE(colour_seen);
+    EXPECT_TRUE(about_seen);
     EXPECT_EQ(maximised, std::vector<std::wstring>{});
     EXPECT_EQ(restored, std::vector<std::wstring>{});
     EXPECT_EQ(colour, std::vector<std::wstring>{});
+    EXPECT_EQ(about, std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionsFit, ::testing::Values("en_US.UTF-8", "ja_JP.UTF-8"),
