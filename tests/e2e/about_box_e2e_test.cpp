@@ -1,8 +1,9 @@
 // The about box on a real screen, in English and in Japanese: Alt+Space opens
-// the system menu at the maximised window's top-left corner, the about
-// entry's access key (A, from "About(&A)..." and "Lumivexについて(&A)...")
-// opens the about box centred over the window, Esc closes it, and the
-// window's pixels are then as they were before.
+// the system menu at the maximised window's top-left corner (a right-click on
+// the pattern opens it at the pointer), the about entry's access key (A, from
+// "About(&A)..." and "Lumivexについて(&A)...") opens the about box centred
+// over the window, Esc closes it, and the window's pixels are then as they
+// were before.
 //
 // Positions are worked out from the windows' own geometry, never from the
 // dialog font's size, so they hold whatever base units the font gives.
@@ -19,6 +20,7 @@
 
 #include "expected_pattern.h"
 #include "pattern_assertions.h"
+#include "press_points.h"
 #include "process.h"
 #include "xvfb_session.h"
 
@@ -33,9 +35,17 @@ constexpr Millis kSettleTimeout = 5s;
 // The classic active caption, dark blue, that the platform draws.
 constexpr Rgb kCaptionColour{0x00, 0x00, 0x80};
 
+struct ScreenPoint {
+  int x;
+  int y;
+};
+
+enum class Opening { AltSpace, RightClick };
+
 struct LanguageCase {
   const char* name;
   const char* lang;
+  Opening opening;
 };
 
 class AboutBoxOnXvfb : public ::testing::TestWithParam<LanguageCase> {
@@ -92,21 +102,27 @@ class AboutBoxOnXvfb : public ::testing::TestWithParam<LanguageCase> {
   Window window_ = 0;
 };
 
-TEST_P(AboutBoxOnXvfb, AltSpaceThenTheAccessKeyOpensItCentredAndEscLeavesTheWindowAsItWas) {
+TEST_P(AboutBoxOnXvfb, SystemMenuThenTheAccessKeyOpensItCentredAndEscLeavesTheWindowAsItWas) {
   const auto before = screen_now();
   ASSERT_TRUE(before) << "could not read the screen";
   const auto main_info = x().window_info(window_);
   ASSERT_TRUE(main_info);
   const WindowGeometry main = main_info->geometry;
 
-  // The system menu, at the window's top-left corner.
-  ASSERT_TRUE(xvfb_->send_keys(window_, {"alt+space"}));
+  // The system menu: at the window's top-left corner, or at the pointer.
+  ScreenPoint opened_at{main.x, main.y};
+  if (GetParam().opening == Opening::AltSpace) {
+    ASSERT_TRUE(xvfb_->send_keys(window_, {"alt+space"}));
+  } else {
+    opened_at = ScreenPoint{main.x + kBareSurface.x, main.y + kBareSurface.y};
+    ASSERT_TRUE(xvfb_->xdotool({"mousemove", std::to_string(opened_at.x), std::to_string(opened_at.y), "click", "3"}));
+  }
   const auto menu = wait_for_second_window(0);
-  ASSERT_TRUE(menu) << "Alt+Space opened no menu";
+  ASSERT_TRUE(menu) << "no menu opened";
   const auto menu_info = x().window_info(*menu);
   ASSERT_TRUE(menu_info);
-  EXPECT_EQ(menu_info->geometry.x, main.x);
-  EXPECT_EQ(menu_info->geometry.y, main.y);
+  EXPECT_EQ(menu_info->geometry.x, opened_at.x);
+  EXPECT_EQ(menu_info->geometry.y, opened_at.y);
   EXPECT_GT(menu_info->geometry.width, 0);
 
   // The about entry's access key.
@@ -162,8 +178,9 @@ TEST_P(AboutBoxOnXvfb, AltSpaceThenTheAccessKeyOpensItCentredAndEscLeavesTheWind
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutBoxOnXvfb,
-                         ::testing::Values(LanguageCase{"English", "en_US.UTF-8"},
-                                           LanguageCase{"Japanese", "ja_JP.UTF-8"}),
+                         ::testing::Values(LanguageCase{"English", "en_US.UTF-8", Opening::AltSpace},
+                                           LanguageCase{"Japanese", "ja_JP.UTF-8", Opening::AltSpace},
+                                           LanguageCase{"EnglishRightClick", "en_US.UTF-8", Opening::RightClick}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
