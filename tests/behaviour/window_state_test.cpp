@@ -165,6 +165,26 @@ TEST(WindowState, MinimiseAndRestoreByTheDesktopAreFollowed) {
     expect_state(back_normal, kNormal, false, L"Maximize", "given back normal");
 }
 
+// Minimised, the window stays on the display as an icon; hidden, it goes
+// from the display altogether, icon and all.
+TEST(WindowState, AMinimisedWindowIsAnIconUntilHidden) {
+    ProgramRun program;
+    std::optional<display::HeadlessDisplay::NativeRecord> minimised, hidden;
+    program.then([&](auto& d) {
+        const display::NativeWindow native = d.windows().begin()->first;
+        ShowWindow(main_window(), SW_MINIMIZE);
+        minimised = d.windows().at(native);
+        ShowWindow(main_window(), SW_HIDE);
+        hidden = d.windows().at(native);
+        ShowWindow(main_window(), SW_RESTORE);
+    });
+    program.then([](auto& d) { press_escape(d); });
+    program.run();
+    ASSERT_TRUE(minimised && hidden);
+    EXPECT_TRUE(minimised->visible && minimised->iconic);
+    EXPECT_FALSE(hidden->visible || hidden->iconic);
+}
+
 // A string missing from the table leaves the toggle's caption empty.
 TEST(WindowState, MissingCaptionStringsGiveAnEmptyCaption) {
     for (unsigned missing : {200u, 201u}) {

@@ -41,11 +41,14 @@ void place_native(WindowManager& m, Window& w) {
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     // A minimised window stays with the display, which keeps it as an icon
     // (hiding it would withdraw it from a window manager's task list); the
-    // next show gives it back.
+    // next show gives it back. A hidden one goes, icon and all.
+    const bool iconic = w.show_state == ShowState::Minimized && (w.style & WS_VISIBLE);
     if (native_should_show(w)) {
         w.surface_changed = true;
-    } else if (w.native_shown) {
-        if (w.show_state != ShowState::Minimized) m.display().set_visible(w.native, false);
+    } else if (iconic) {
+        w.native_shown = false;
+    } else if (w.native_shown || w.show_state == ShowState::Minimized) {
+        m.display().set_visible(w.native, false);
         w.native_shown = false;
     }
 }
