@@ -4,6 +4,7 @@
 
 #include "ui/controls/control_common.h"
 #include "ui/controls/controls.h"
+#include "ui/edge_drawing.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
@@ -48,20 +49,6 @@ bool inside_client(HWND hwnd, LPARAM lp) {
     RECT client{};
     GetClientRect(hwnd, &client);
     return controls::contains(client, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-}
-
-void fill(HDC dc, int left, int top, int right, int bottom, int color) {
-    if (right <= left || bottom <= top) return;
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, GetSysColorBrush(color));
-}
-
-// One ring of a 3D edge: top and left lines in one colour, bottom and right in the other.
-void edge_ring(HDC dc, const RECT& r, int top_left, int bottom_right) {
-    fill(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
-    fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
-    fill(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
-    fill(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
 }
 
 RECT deflate(RECT r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }

@@ -4,6 +4,7 @@
 // the highlight that keys and the pointer move.
 #include <algorithm>
 
+#include "ui/edge_drawing.h"
 #include "ui/menus/menu_parts.h"
 #include "ui/windows/window_manager.h"
 
@@ -32,19 +33,6 @@ int text_width(HDC dc, const std::wstring& text) {
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
     return r.right - r.left;
-}
-
-void fill(HDC dc, int left, int top, int right, int bottom, int colour) {
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, GetSysColorBrush(colour));
-}
-
-// One ring of a raised edge: `light` along the top and left, `dark` along the bottom and right.
-void edge_ring(HDC dc, const RECT& r, int light, int dark) {
-    fill(dc, r.left, r.top, r.right - 1, r.top + 1, light);
-    fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, light);
-    fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
-    fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
 }
 
 void draw_text(HDC dc, const Item& item, RECT text, COLORREF colour) {

@@ -1,8 +1,9 @@
 // Window frames: the one-pixel border, the dialog frame and the caption bar
 // with its close box.
-#include "ui/windows/non_client.h"
+#include "ui/edge_drawing.h"
 
 #include "gdi/dc_target.h"
+#include "ui/windows/non_client.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
@@ -19,19 +20,6 @@ constexpr int kCloseBoxMargin = 2;  // from the caption bar's right and top edge
 
 bool has_dialog_frame(DWORD style, DWORD ex_style) {
     return (style & WS_DLGFRAME) || (style & DS_MODALFRAME) || (ex_style & WS_EX_DLGMODALFRAME);
-}
-
-void fill(HDC dc, int left, int top, int right, int bottom, int colour) {
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, GetSysColorBrush(colour));
-}
-
-// One ring of a 3-D edge: `light` along the top and left, `dark` along the bottom and right.
-void edge_ring(HDC dc, const RECT& r, int light, int dark) {
-    fill(dc, r.left, r.top, r.right - 1, r.top + 1, light);
-    fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, light);
-    fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
-    fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
 }
 
 // A raised button face (sunken while pressed) with an X of two-pixel strokes.
