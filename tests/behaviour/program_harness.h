@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,33 +13,9 @@
 #include "framework/program_run.h"
 #include "ui/resources/resources.h"
 #include "ui/ui.h"
+#include "ui_language_guard.h"
 
 namespace velmora::testing {
-
-// Sets the user-interface language for one test and puts the environment back after.
-class UiLanguage {
-public:
-    explicit UiLanguage(const char* lang) {
-        for (const char* name : kNames) {
-            const char* v = std::getenv(name);
-            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-            unsetenv(name);
-        }
-        if (lang) setenv("LANG", lang, 1);
-    }
-    ~UiLanguage() {
-        for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
-            else unsetenv(kNames[i]);
-        }
-    }
-    UiLanguage(const UiLanguage&) = delete;
-    UiLanguage& operator=(const UiLanguage&) = delete;
-
-private:
-    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::optional<std::string>> saved_;
-};
 
 struct ProgramRun {
     ProgramRun() = default;

@@ -53,15 +53,7 @@ protected:
 
     // Serves the queue through the keyboard's translation until the script
     // has run, so that keys become characters as in a real loop.
-    void Serve() {
-        display_.then([](display::HeadlessDisplay&) { PostQuitMessage(0); });
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        EXPECT_TRUE(display_.script_done());
-    }
+    void Serve() { serve_script(display_, true); }
 
     static std::wstring Text(HWND edit) {
         wchar_t text[64] = {};

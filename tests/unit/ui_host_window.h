@@ -12,6 +12,19 @@
 
 namespace velmora::testing {
 
+// Serves the queue as a program's loop does until every step of the display's
+// script has run and its input has been handled; with `translate_keys`, keys
+// also become characters on the way.
+inline void serve_script(display::HeadlessDisplay& display, bool translate_keys) {
+    display.then([](display::HeadlessDisplay&) { PostQuitMessage(0); });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (translate_keys) TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_TRUE(display.script_done());
+}
+
 struct HostClass {
     LPCWSTR name = L"TestHost";
     WNDPROC proc = nullptr;  // nullptr: DefWindowProcW
@@ -39,12 +52,7 @@ protected:
 
     // Serves the queue until every step of the script has run and its input
     // has been handled.
-    void RunScript() {
-        display_.then([](display::HeadlessDisplay&) { PostQuitMessage(0); });
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        EXPECT_TRUE(display_.script_done());
-    }
+    void RunScript() { serve_script(display_, false); }
 
     display::HeadlessDisplay display_;
     HWND host_ = nullptr;

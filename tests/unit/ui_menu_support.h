@@ -15,6 +15,7 @@
 #include "gdi/dc_target.h"
 #include "gdi/surface.h"
 #include "ui/ui.h"
+#include "ui_host_window.h"
 
 namespace velmora::testing {
 
@@ -56,15 +57,7 @@ protected:
 
     // Serves the queue as a program's loop does (characters made from keys)
     // until every step of the script has run.
-    void RunScript() {
-        display_.then([](display::HeadlessDisplay&) { PostQuitMessage(0); });
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        EXPECT_TRUE(display_.script_done());
-    }
+    void RunScript() { serve_script(display_, true); }
 
     // The menu window on the screen, if there is one.
     static HWND MenuWindow() {

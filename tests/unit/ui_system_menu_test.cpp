@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/menus/menus.h"
+#include "ui_language_guard.h"
 #include "ui_menu_support.h"
 
 namespace velmora::testing {
@@ -21,28 +22,6 @@ using display::MouseButton;
 constexpr Modifiers kAlt{false, false, true};
 constexpr Modifiers kShift{true, false, false};
 constexpr Modifiers kCtrl{false, true, false};
-
-// Sets the user-interface language for one test.
-class Language {
-public:
-    explicit Language(const char* lang) {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* v = std::getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-            unsetenv(name);
-        }
-        setenv("LANG", lang, 1);
-    }
-    ~Language() {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 std::vector<std::wstring> entries_of(HMENU menu) {
     std::vector<std::wstring> texts;
@@ -64,7 +43,7 @@ struct LanguageCase {
 class SystemMenuLanguage : public MenuHostTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(SystemMenuLanguage, StandardEntriesInTheUserInterfaceLanguage) {
-    Language language(GetParam().lang);
+    UiLanguage language(GetParam().lang);
     StartMenuHost(0, 200, 100);
     HMENU menu = GetSystemMenu(host_, FALSE);
     ASSERT_NE(menu, nullptr);

@@ -62,14 +62,26 @@ protected:
         return 0;
     }
 
-    // The window reaches `want` (root coordinates) and is shown there.
-    bool reaches(const WindowGeometry& want) {
+    // The window's geometry comes to satisfy `wanted` within five seconds;
+    // last_ keeps what was seen last.
+    template <typename Wanted>
+    bool becomes(Wanted wanted) {
         return e2e::poll_until(
             [&] {
                 last_ = server_->geometry(window_);
-                return last_ && *last_ == want;
+                return last_ && wanted(*last_);
             },
             5s);
+    }
+
+    // The window reaches `want` (root coordinates) and is shown there.
+    bool reaches(const WindowGeometry& want) {
+        return becomes([&](const WindowGeometry& g) { return g == want; });
+    }
+
+    // The restored 400 x 240 window, wherever it is.
+    bool becomes_small() {
+        return becomes([](const WindowGeometry& g) { return g.width == 400 && g.height == 240; });
     }
 
     void click(int x, int y, int times = 1) {
@@ -161,12 +173,7 @@ TEST_F(UnderWindowManager, MaximisedCoversThePanelToo) {
     EXPECT_NE(std::find(states.begin(), states.end(), fullscreen), states.end()) << "not in the full-screen state";
 
     click(kButtonX, kButtonY);
-    EXPECT_TRUE(e2e::poll_until(
-        [&] {
-            last_ = server_->geometry(window_);
-            return last_ && last_->width == 400 && last_->height == 240;
-        },
-        5s))
+    EXPECT_TRUE(becomes_small())
         << "the restore did not give the small window: " << ::testing::PrintToString(last_);
     click(last_ ? last_->x + kButtonX : kButtonX, last_ ? last_->y + kButtonY : kButtonY);
     EXPECT_TRUE(reaches(screen)) << "maximising again under the window manager: " << ::testing::PrintToString(last_);
@@ -182,22 +189,12 @@ TEST_F(UnderWindowManager, MinimisedAndGivenBackByTheDesktopComesBackMaximised) 
     ASSERT_TRUE(reaches(screen)) << ::testing::PrintToString(last_);
     const std::string id = std::to_string(window_);
     ASSERT_EQ(server_->run({"xdotool", "windowminimize", id}), 0);
-    EXPECT_TRUE(e2e::poll_until(
-        [&] {
-            last_ = server_->geometry(window_);
-            return last_ && !last_->viewable;
-        },
-        5s))
+    EXPECT_TRUE(becomes([](const WindowGeometry& g) { return !g.viewable; }))
         << "the window manager did not minimise the window";
     ASSERT_EQ(server_->run({"xdotool", "windowactivate", id}), 0);
     EXPECT_TRUE(reaches(screen)) << "not given back maximised: " << ::testing::PrintToString(last_);
     click(kButtonX, kButtonY);
-    EXPECT_TRUE(e2e::poll_until(
-        [&] {
-            last_ = server_->geometry(window_);
-            return last_ && last_->width == 400 && last_->height == 240;
-        },
-        5s))
+    EXPECT_TRUE(becomes_small())
         << "the program did not take the click on its Restore button: " << ::testing::PrintToString(last_);
     EXPECT_FALSE(app_->has_exited());
 }
