@@ -2,6 +2,7 @@
 #include "gdi/font_engine.h"
 #include "gdi/face_substitutes.h"
 #include "gdi/font_configuration.h"
+#include "gdi/font_file_stream.h"
 #include "gdi/text_encoding.h"
 
 #include <fontconfig/fontconfig.h>
@@ -110,8 +111,9 @@ struct Glyph {
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(std::shared_ptr<Library> library, FT_Face face, int em, const MatchedFile& file)
-        : library_(std::move(library)), face_(face), em_(em), embolden_(file.embolden) {
+    FreeTypeFace(std::shared_ptr<Library> library, std::unique_ptr<FontFileStream> stream, FT_Face face, int em,
+                 const MatchedFile& file)
+        : library_(std::move(library)), stream_(std::move(stream)), face_(face), em_(em), embolden_(file.embolden) {
         if (FT_IS_SCALABLE(face_)) {
             FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
         } else if (face_->num_fixed_sizes > 0) {
@@ -239,6 +241,7 @@ private:
     }
 
     std::shared_ptr<Library> library_;
+    std::unique_ptr<FontFileStream> stream_;  // read by face_ until it is done
     FT_Face face_;
     int em_;
     bool embolden_;
@@ -257,9 +260,11 @@ std::shared_ptr<const FontFace> load(const FontRequest& request) {
     if (!file) return nullptr;
     std::shared_ptr<Library> library = shared_library();
     if (!library->get()) return nullptr;
+    std::unique_ptr<FontFileStream> stream = FontFileStream::open(file->path);
+    if (!stream) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(library->get(), file->path.c_str(), file->index, &face) != 0) return nullptr;
-    return std::make_shared<FreeTypeFace>(std::move(library), face, request.em_pixels, *file);
+    if (stream->open_face(library->get(), file->index, &face) != 0) return nullptr;
+    return std::make_shared<FreeTypeFace>(std::move(library), std::move(stream), face, request.em_pixels, *file);
 }
 
 }  // namespace
