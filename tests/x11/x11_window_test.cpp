@@ -61,6 +61,35 @@ TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
     expect_picture(server(), window, surface);
 }
 
+// The memory made ready at start goes to the first picture that fills most
+// of the screen (small ones get their own), and shows it exactly.
+TEST_F(X11DisplayTest, FullScreenPictureTakesTheMemoryMadeReadyAtStart) {
+    ASSERT_TRUE(display().holds_prepared_picture());
+    std::string error;
+    const auto small = display().make_window({{0, 0, 100, 80}, WindowKind::Normal, 0, "small"}, error);
+    const auto large = display().make_window({{0, 0, 640, 450}, WindowKind::Normal, 0, "large"}, error);
+    ASSERT_TRUE(small && large) << error;
+    gdi::Surface small_surface = pattern_surface(100, 80, display().surface_memory(*small, 100, 80));
+    ASSERT_NE(small_surface.pixels.provided(), nullptr);
+    EXPECT_TRUE(display().holds_prepared_picture()) << "a small picture took the full-screen memory";
+    gdi::Surface large_surface = pattern_surface(640, 450, display().surface_memory(*large, 640, 450));
+    ASSERT_NE(large_surface.pixels.provided(), nullptr);
+    EXPECT_FALSE(display().holds_prepared_picture());
+    display().set_visible(*large, true);
+    display().present(*large, large_surface);
+    settle();
+    expect_picture(server(), *large, pattern_surface(640, 450));
+    // Later full-screen pictures get memory of their own.
+    gdi::Surface again = pattern_surface(640, 480, display().surface_memory(*large, 640, 480));
+    EXPECT_NE(again.pixels.provided(), nullptr);
+}
+
+TEST_F(X11DisplayTest, MemoryMadeReadyAtStartIsLetGoOnceAWindowShowsWithoutIt) {
+    ASSERT_TRUE(display().holds_prepared_picture());
+    show_window({0, 0, 200, 100});
+    EXPECT_FALSE(display().holds_prepared_picture());
+}
+
 TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
     display_.reset();
     OpenOptions options;
@@ -69,6 +98,7 @@ TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
     display_ = X11Display::open(options, error);
     ASSERT_NE(display_, nullptr) << error;
     EXPECT_EQ(display().transport(), Transport::PutImage);
+    EXPECT_FALSE(display().holds_prepared_picture());
     // Taller than one request carries, so the picture goes in several strips.
     const auto window = show_window({0, 0, 640, 480});
     EXPECT_EQ(display().surface_memory(window, 640, 480), nullptr) << "shared memory offered where it is not used";

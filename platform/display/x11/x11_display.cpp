@@ -221,7 +221,22 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         error = connection_->broken_reason();
         return false;
     }
+    prepare_full_screen_picture();
     return true;
+}
+
+// Of all that comes before the first frame, making a full-screen picture's
+// memory ready costs the most (a fault for every page). Done now, it overlaps
+// what the program starts meanwhile (its font configuration loads on a
+// thread), instead of following it. The first window whose picture fills most
+// of it takes it; once a window is shown without it, it is let go.
+void X11Display::prepare_full_screen_picture() {
+    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0) return;
+    std::size_t largest = 0;
+    for (const Monitor& monitor : layout_)
+        largest = std::max(largest, static_cast<std::size_t>(std::max(monitor.bounds.width, 0)) *
+                                        static_cast<std::size_t>(std::max(monitor.bounds.height, 0)));
+    prepared_picture_ = PreparedPixels::make(largest * sizeof(std::uint32_t), true);
 }
 
 X11Display::~X11Display() {
@@ -334,6 +349,7 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
     if (visible && was_iconic) record->asked_iconic = false;
     std::erase(shown_, window);
     if (visible) {
+        prepared_picture_.reset();
         // Mapping an iconified window asks the window manager to give it back.
         xcb_map_window(c, window);
         // Mapping can move a window under a window manager; it goes where the platform said.
@@ -384,8 +400,14 @@ void X11Display::take_focus(NativeWindow window) {
 // converts strip by strip.
 std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
     if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
-        find(window) == nullptr || connection_->broken())
+        find(window) == nullptr || connection_->broken() || width <= 0 || height <= 0)
         return nullptr;
+    const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
+    if (prepared_picture_ && needed <= prepared_picture_->size() && needed * 2 > prepared_picture_->size()) {
+        PreparedPixels prepared = std::move(*prepared_picture_);
+        prepared_picture_.reset();
+        return SharedPixels::attach(segment_link_, std::move(prepared));
+    }
     return SharedPixels::create(segment_link_, width, height);
 }
 

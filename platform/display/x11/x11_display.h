@@ -48,6 +48,8 @@ public:
     void set_title(NativeWindow window, const std::string& utf8_title) override;
     void present(NativeWindow window, const gdi::Surface& surface) override;
     std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
+    // Whether the memory made ready at start for a full-screen picture is still unclaimed.
+    bool holds_prepared_picture() const { return prepared_picture_.has_value(); }
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -91,6 +93,7 @@ private:
 
     explicit X11Display(std::unique_ptr<Connection> connection);
     bool start(const OpenOptions& options, std::string& error);
+    void prepare_full_screen_picture();
 
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
@@ -138,6 +141,7 @@ private:
     std::deque<xcb_generic_event_t*> held_events_;  // read while waiting for a put to complete
     std::deque<Event> pending_events_;  // the display's own news, told before what the server sends
     std::shared_ptr<SegmentLink> segment_link_ = std::make_shared<SegmentLink>();
+    std::optional<PreparedPixels> prepared_picture_;  // for the first full-screen window
 
     std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
     bool time_anchored_ = false;

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace velmora::display::x11 {
 
 namespace {
@@ -13,26 +15,67 @@ constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older headers lack it
 
 }  // namespace
 
-std::unique_ptr<SharedPixels> SharedPixels::create(std::shared_ptr<SegmentLink> link, int width, int height) {
-    if (!link || link->connection == nullptr || width <= 0 || height <= 0) return nullptr;
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
+std::optional<PreparedPixels> PreparedPixels::make(std::size_t bytes, bool touched) {
+    if (bytes == 0) return std::nullopt;
     // A memory file passed to the server: nothing to remove afterwards, and
     // it goes away with the last of the two mappings.
     const int fd = memfd_create("velmora-window", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return std::nullopt;
     void* mapped = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(size)) == 0)
-        mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         close(fd);
-        return nullptr;
+        return std::nullopt;
     }
     // Touching fresh pages one by one while drawing the first frame costs a
     // fault each; populating them in one call costs about half.
-    madvise(mapped, size, MADV_POPULATE_WRITE);
+    madvise(mapped, bytes, MADV_POPULATE_WRITE);
+    if (touched) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        auto* bytes_of = static_cast<volatile unsigned char*>(mapped);
+        for (std::size_t offset = 0; offset < bytes; offset += page) bytes_of[offset] = 0;
+    }
+    return PreparedPixels(fd, mapped, bytes);
+}
+
+PreparedPixels::PreparedPixels(PreparedPixels&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), mapped_(std::exchange(other.mapped_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PreparedPixels& PreparedPixels::operator=(PreparedPixels&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        mapped_ = std::exchange(other.mapped_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+PreparedPixels::~PreparedPixels() { release(); }
+
+void PreparedPixels::release() {
+    if (mapped_ != nullptr) munmap(mapped_, size_);
+    if (fd_ >= 0) close(fd_);
+    mapped_ = nullptr;
+    fd_ = -1;
+}
+
+std::unique_ptr<SharedPixels> SharedPixels::create(std::shared_ptr<SegmentLink> link, int width, int height) {
+    if (!link || link->connection == nullptr || width <= 0 || height <= 0) return nullptr;
+    auto prepared = PreparedPixels::make(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t), false);
+    if (!prepared) return nullptr;
+    return attach(std::move(link), std::move(*prepared));
+}
+
+std::unique_ptr<SharedPixels> SharedPixels::attach(std::shared_ptr<SegmentLink> link, PreparedPixels prepared) {
+    if (!link || link->connection == nullptr || prepared.mapped_ == nullptr) return nullptr;
     const xcb_shm_seg_t segment = xcb_generate_id(link->connection);
-    xcb_shm_attach_fd(link->connection, segment, fd, 1);  // read-only for the server; xcb closes fd once sent
-    return std::unique_ptr<SharedPixels>(new SharedPixels(std::move(link), mapped, size, segment));
+    // Read-only for the server; xcb closes the descriptor once it is sent.
+    xcb_shm_attach_fd(link->connection, segment, std::exchange(prepared.fd_, -1), 1);
+    void* mapped = std::exchange(prepared.mapped_, nullptr);
+    return std::unique_ptr<SharedPixels>(new SharedPixels(std::move(link), mapped, prepared.size_, segment));
 }
 
 SharedPixels::~SharedPixels() {

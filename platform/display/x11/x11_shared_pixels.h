@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "gdi/surface.h"
 
@@ -21,12 +22,38 @@ struct SegmentLink {
     xcb_connection_t* connection = nullptr;
 };
 
+// A memory file mapped here and prefaulted, not yet known to the server.
+class PreparedPixels {
+public:
+    // `bytes` of zeroed memory; nothing if it cannot be had. With `touched`,
+    // every page is also written once from here: on virtual machines that
+    // shadow the page tables, the program's first touch of a page costs a
+    // trap even after the kernel has populated it.
+    static std::optional<PreparedPixels> make(std::size_t bytes, bool touched);
+    PreparedPixels(PreparedPixels&& other) noexcept;
+    PreparedPixels& operator=(PreparedPixels&& other) noexcept;
+    ~PreparedPixels();
+
+    std::size_t size() const { return size_; }
+
+private:
+    friend class SharedPixels;
+    PreparedPixels(int fd, void* mapped, std::size_t size) : fd_(fd), mapped_(mapped), size_(size) {}
+    void release();
+
+    int fd_ = -1;
+    void* mapped_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 class SharedPixels final : public gdi::PixelMemory {
 public:
     // Memory for width x height pixels, prefaulted, attached to the server
     // (whose answer, an error if it cannot read it, comes later). Nothing if
     // the memory cannot be had.
     static std::unique_ptr<SharedPixels> create(std::shared_ptr<SegmentLink> link, int width, int height);
+    // Prepared memory attached to the server as it is.
+    static std::unique_ptr<SharedPixels> attach(std::shared_ptr<SegmentLink> link, PreparedPixels prepared);
     ~SharedPixels() override;
     SharedPixels(const SharedPixels&) = delete;
     SharedPixels& operator=(const SharedPixels&) = delete;

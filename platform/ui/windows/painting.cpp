@@ -120,6 +120,9 @@ bool resize_surface(Window& top) {
         top.surface.resize(0, 0);
         return false;
     }
+    // The old picture goes before the new one is asked for: a resized window
+    // is drawn anew, and holding both would add the two at their peak.
+    top.surface.resize(0, 0);
     try {
         // Where the display can, the surface is the picture it shows.
         top.surface.resize(width, height, m.display().surface_memory(top.native, width, height));
