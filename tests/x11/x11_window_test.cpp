@@ -1,10 +1,13 @@
 // Windows on a real X server: where they are, what they show, what the
 // window manager and X tools read from them, and how they answer it.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "x11/x11_display_fixture.h"
 
@@ -82,6 +85,31 @@ TEST_F(X11DisplayTest, FullScreenPictureTakesTheMemoryMadeReadyAtStart) {
     // Later full-screen pictures get memory of their own.
     gdi::Surface again = pattern_surface(640, 480, display().surface_memory(*large, 640, 480));
     EXPECT_NE(again.pixels.provided(), nullptr);
+}
+
+// Pages of `bytes` at `data` that are in memory.
+std::size_t resident_pages(void* data, std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> flags((bytes + page - 1) / page);
+    if (mincore(data, bytes, flags.data()) != 0) return 0;
+    return static_cast<std::size_t>(std::count_if(flags.begin(), flags.end(), [](unsigned char f) { return f & 1; }));
+}
+
+// A window not shown yet may be sized several times before it is drawn:
+// its picture's pages come only as they are drawn. A shown window's come at once.
+TEST_F(X11DisplayTest, PicturePagesAreMadeAtOnceOnlyForShownWindows) {
+    std::string error;
+    const auto hidden = display().make_window({{0, 0, 300, 200}, WindowKind::Normal, 0, "hidden"}, error);
+    ASSERT_TRUE(hidden) << error;
+    constexpr std::size_t kBytes = 300 * 200 * 4;
+    auto unshown = display().surface_memory(*hidden, 300, 200);
+    ASSERT_NE(unshown, nullptr);
+    EXPECT_EQ(resident_pages(unshown->data(), kBytes), 0u);
+    const auto shown = show_window({0, 0, 300, 200});
+    auto drawn_soon = display().surface_memory(shown, 300, 200);
+    ASSERT_NE(drawn_soon, nullptr);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(resident_pages(drawn_soon->data(), kBytes), (kBytes + page - 1) / page);
 }
 
 TEST_F(X11DisplayTest, MemoryMadeReadyAtStartIsLetGoOnceAWindowShowsWithoutIt) {

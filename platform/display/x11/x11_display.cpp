@@ -236,7 +236,7 @@ void X11Display::prepare_full_screen_picture() {
     for (const Monitor& monitor : layout_)
         largest = std::max(largest, static_cast<std::size_t>(std::max(monitor.bounds.width, 0)) *
                                         static_cast<std::size_t>(std::max(monitor.bounds.height, 0)));
-    prepared_picture_ = PreparedPixels::make(largest * sizeof(std::uint32_t), true);
+    prepared_picture_ = PreparedPixels::make(largest * sizeof(std::uint32_t), Prefault::PopulateAndTouch);
 }
 
 X11Display::~X11Display() {
@@ -399,8 +399,9 @@ void X11Display::take_focus(NativeWindow window) {
 // layout; anywhere else the surface keeps its own memory and present()
 // converts strip by strip.
 std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
+    const WindowRecord* record = find(window);
     if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
-        find(window) == nullptr || connection_->broken() || width <= 0 || height <= 0)
+        record == nullptr || connection_->broken() || width <= 0 || height <= 0)
         return nullptr;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
     if (prepared_picture_ && needed <= prepared_picture_->size() && needed * 2 > prepared_picture_->size()) {
@@ -408,7 +409,9 @@ std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window
         prepared_picture_.reset();
         return SharedPixels::attach(segment_link_, std::move(prepared));
     }
-    return SharedPixels::create(segment_link_, width, height);
+    // A window not shown yet may be sized several times before it is first
+    // drawn: its pages come as they are drawn, and a size never drawn costs none.
+    return SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None);
 }
 
 void X11Display::present(NativeWindow window, const gdi::Surface& surface) {

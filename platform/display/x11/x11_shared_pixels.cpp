@@ -15,7 +15,7 @@ constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older headers lack it
 
 }  // namespace
 
-std::optional<PreparedPixels> PreparedPixels::make(std::size_t bytes, bool touched) {
+std::optional<PreparedPixels> PreparedPixels::make(std::size_t bytes, Prefault prefault) {
     if (bytes == 0) return std::nullopt;
     // A memory file passed to the server: nothing to remove afterwards, and
     // it goes away with the last of the two mappings.
@@ -28,10 +28,8 @@ std::optional<PreparedPixels> PreparedPixels::make(std::size_t bytes, bool touch
         close(fd);
         return std::nullopt;
     }
-    // Touching fresh pages one by one while drawing the first frame costs a
-    // fault each; populating them in one call costs about half.
-    madvise(mapped, bytes, MADV_POPULATE_WRITE);
-    if (touched) {
+    if (prefault != Prefault::None) madvise(mapped, bytes, MADV_POPULATE_WRITE);
+    if (prefault == Prefault::PopulateAndTouch) {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         auto* bytes_of = static_cast<volatile unsigned char*>(mapped);
         for (std::size_t offset = 0; offset < bytes; offset += page) bytes_of[offset] = 0;
@@ -61,10 +59,11 @@ void PreparedPixels::release() {
     fd_ = -1;
 }
 
-std::unique_ptr<SharedPixels> SharedPixels::create(std::shared_ptr<SegmentLink> link, int width, int height) {
+std::unique_ptr<SharedPixels> SharedPixels::create(std::shared_ptr<SegmentLink> link, int width, int height,
+                                                   Prefault prefault) {
     if (!link || link->connection == nullptr || width <= 0 || height <= 0) return nullptr;
     auto prepared = PreparedPixels::make(
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t), false);
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t), prefault);
     if (!prepared) return nullptr;
     return attach(std::move(link), std::move(*prepared));
 }

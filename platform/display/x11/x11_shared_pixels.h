@@ -22,14 +22,21 @@ struct SegmentLink {
     xcb_connection_t* connection = nullptr;
 };
 
-// A memory file mapped here and prefaulted, not yet known to the server.
+// How much of a picture's memory is made resident before it is drawn.
+enum class Prefault {
+    None,      // pages come as they are first drawn: for pictures not shown yet
+    Populate,  // the kernel makes every page at once, about half the cost of one by one
+    // ... and every page is written once from here as well: on virtual
+    // machines that shadow the page tables, the program's first touch of a
+    // page costs a trap even after the kernel has made it.
+    PopulateAndTouch,
+};
+
+// A memory file mapped here, not yet known to the server.
 class PreparedPixels {
 public:
-    // `bytes` of zeroed memory; nothing if it cannot be had. With `touched`,
-    // every page is also written once from here: on virtual machines that
-    // shadow the page tables, the program's first touch of a page costs a
-    // trap even after the kernel has populated it.
-    static std::optional<PreparedPixels> make(std::size_t bytes, bool touched);
+    // `bytes` of zeroed memory; nothing if it cannot be had.
+    static std::optional<PreparedPixels> make(std::size_t bytes, Prefault prefault);
     PreparedPixels(PreparedPixels&& other) noexcept;
     PreparedPixels& operator=(PreparedPixels&& other) noexcept;
     ~PreparedPixels();
@@ -48,10 +55,11 @@ private:
 
 class SharedPixels final : public gdi::PixelMemory {
 public:
-    // Memory for width x height pixels, prefaulted, attached to the server
-    // (whose answer, an error if it cannot read it, comes later). Nothing if
-    // the memory cannot be had.
-    static std::unique_ptr<SharedPixels> create(std::shared_ptr<SegmentLink> link, int width, int height);
+    // Memory for width x height pixels, attached to the server (whose
+    // answer, an error if it cannot read it, comes later). Nothing if the
+    // memory cannot be had.
+    static std::unique_ptr<SharedPixels> create(std::shared_ptr<SegmentLink> link, int width, int height,
+                                                Prefault prefault);
     // Prepared memory attached to the server as it is.
     static std::unique_ptr<SharedPixels> attach(std::shared_ptr<SegmentLink> link, PreparedPixels prepared);
     ~SharedPixels() override;
