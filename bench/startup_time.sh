@@ -6,7 +6,8 @@
 # program's peak RSS and the shared objects it has loaded at its first frame.
 #
 # usage: bench/startup_time.sh BUILD/velmora [BUILD/bench/first_frame_probe]
-# RUNS (default 10) sets the number of pairs. The floor and the display-alone
+# RUNS (default 20; the median of 10 pairs still moved by 0.1 x between runs
+# on a two-core machine) sets the number of pairs. The floor and the display-alone
 # program are taken from the probe's folder.
 set -euo pipefail
 
@@ -14,7 +15,7 @@ binary=${1:?usage: $0 path/to/velmora [path/to/first_frame_probe]}
 probe=${2:-$(dirname "$binary")/bench/first_frame_probe}
 floor=$(dirname "$probe")/xlib_floor
 display_alone=$(dirname "$probe")/display_fullscreen_bench
-runs=${RUNS:-10}
+runs=${RUNS:-20}
 
 for tool in Xvfb xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "startup_time: $tool is missing (apt-get install xvfb xdotool time)" >&2; exit 1; }
