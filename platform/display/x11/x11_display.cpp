@@ -228,15 +228,22 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
 // Of all that comes before the first frame, making a full-screen picture's
 // memory ready costs the most (a fault for every page). Done now, it overlaps
 // what the program starts meanwhile (its font configuration loads on a
-// thread), instead of following it. The first window whose picture fills most
-// of it takes it; once a window is shown without it, it is let go.
+// thread), instead of following it. It is sized for the monitor at the
+// screen's origin, where a window starts unless placed elsewhere. The first
+// window whose picture fills most of it takes it; once a window is shown
+// without it, it is let go.
 void X11Display::prepare_full_screen_picture() {
-    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0) return;
-    std::size_t largest = 0;
-    for (const Monitor& monitor : layout_)
-        largest = std::max(largest, static_cast<std::size_t>(std::max(monitor.bounds.width, 0)) *
-                                        static_cast<std::size_t>(std::max(monitor.bounds.height, 0)));
-    prepared_picture_ = PreparedPixels::make(largest * sizeof(std::uint32_t), Prefault::PopulateAndTouch);
+    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
+        layout_.empty())
+        return;
+    const auto at_origin = std::find_if(layout_.begin(), layout_.end(), [](const Monitor& monitor) {
+        const ScreenRect& r = monitor.bounds;
+        return r.x <= 0 && r.y <= 0 && r.x + r.width > 0 && r.y + r.height > 0;
+    });
+    const ScreenRect& bounds = (at_origin != layout_.end() ? *at_origin : layout_.front()).bounds;
+    const std::size_t pixels =
+        static_cast<std::size_t>(std::max(bounds.width, 0)) * static_cast<std::size_t>(std::max(bounds.height, 0));
+    prepared_picture_ = PreparedPixels::make(pixels * sizeof(std::uint32_t), Prefault::PopulateAndTouch);
 }
 
 X11Display::~X11Display() {
