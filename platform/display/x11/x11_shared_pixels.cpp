@@ -1,8 +1,10 @@
 #include "display/x11/x11_shared_pixels.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace velmora::display::x11 {
@@ -21,9 +23,15 @@ std::optional<PreparedPixels> PreparedPixels::make(std::size_t bytes, Prefault p
     // it goes away with the last of the two mappings.
     const int fd = memfd_create("velmora-window", MFD_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    void* mapped = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const auto length = static_cast<off_t>(bytes);
+    bool usable = ftruncate(fd, length) == 0;
+    // Pages made through the file come in batches, about twice as fast as
+    // one fault at a time through the mapping, which then only maps them.
+    // Memory that cannot be had is refused here, not found missing (SIGBUS)
+    // when first drawn.
+    if (usable && prefault != Prefault::None && fallocate(fd, 0, 0, length) != 0)
+        usable = errno != ENOSPC && errno != ENOMEM;
+    void* mapped = usable ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (mapped == MAP_FAILED) {
         close(fd);
         return std::nullopt;
