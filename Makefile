@@ -27,6 +27,8 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 # A compiler cache where one is installed: a second build of the same sources is a lookup.
 LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The build directory with the tests and benchmarks, as test, soak and valgrind need it.
+CONFIGURE_TESTED = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
 
 .PHONY: run test build deps-run deps-test configure bench clean install deb deb-check soak fuzz valgrind
 
@@ -36,7 +38,7 @@ run: deps-run build
 # Each target says what it needs configured: a build directory that `make run`
 # configured without tests must not pass for a tested one.
 test: deps-test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
+	$(CONFIGURE_TESTED)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 1
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF $(LAUNCHER)
@@ -81,7 +83,7 @@ deb-check: deb
 # SEED picks the run; a failing run is repeated with the seed it printed.
 SEED ?= $(shell date +%s)
 soak: deps-test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
+	$(CONFIGURE_TESTED)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target soak_tests
 	VELMORA_SOAK_REFRESHES=17280 VELMORA_SOAK_EVENTS=100000 VELMORA_SOAK_SEED=$(SEED) ./$(BUILD_DIR)/tests/soak_tests
 
@@ -94,7 +96,7 @@ fuzz: deps-fuzz
 
 # The end-to-end tests with the program under valgrind's memory checker.
 valgrind: deps-valgrind
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
+	$(CONFIGURE_TESTED)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora e2e_tests
 	cd $(BUILD_DIR) && VELMORA_E2E_WRAPPER="$(CURDIR)/tools/valgrind_wrapper.sh" ctest --output-on-failure -j 1 -L e2e
 

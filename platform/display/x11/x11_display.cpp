@@ -233,9 +233,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
 // window whose picture fills most of it takes it; once a window is shown
 // without it, it is let go.
 void X11Display::prepare_full_screen_picture() {
-    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
-        layout_.empty())
-        return;
+    if (!shares_pictures() || layout_.empty()) return;
     const auto at_origin = std::find_if(layout_.begin(), layout_.end(), [](const Monitor& monitor) {
         const ScreenRect& r = monitor.bounds;
         return r.x <= 0 && r.y <= 0 && r.x + r.width > 0 && r.y + r.height > 0;
@@ -407,9 +405,7 @@ void X11Display::take_focus(NativeWindow window) {
 // converts strip by strip.
 std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
     const WindowRecord* record = find(window);
-    if (transport_ != Transport::SharedMemory || !format_.is_native_xrgb() || format_.opaque_bits != 0 ||
-        record == nullptr || connection_->broken() || width <= 0 || height <= 0)
-        return nullptr;
+    if (!shares_pictures() || record == nullptr || connection_->broken() || width <= 0 || height <= 0) return nullptr;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
     if (prepared_picture_ && needed <= prepared_picture_->size() && needed * 2 > prepared_picture_->size()) {
         PreparedPixels prepared = std::move(*prepared_picture_);

@@ -94,6 +94,8 @@ private:
     explicit X11Display(std::unique_ptr<Connection> connection);
     bool start(const OpenOptions& options, std::string& error);
     void prepare_full_screen_picture();
+    // Whether a window's surface can be the shared memory the server reads.
+    bool shares_pictures() const { return transport_ == Transport::SharedMemory && format_.takes_surface_pixels(); }
 
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);

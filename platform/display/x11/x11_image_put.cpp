@@ -15,7 +15,7 @@ constexpr std::size_t kPutImageHeader = 24;
 unsigned put_in_strips(xcb_connection_t* connection, xcb_window_t window, xcb_gcontext_t gc, const PixelFormat& format,
                        const std::uint32_t* pixels, int stride, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
-    const bool as_is = format.is_native_xrgb() && format.opaque_bits == 0;
+    const bool as_is = format.takes_surface_pixels();
     const std::size_t row_bytes = static_cast<std::size_t>(width) * format.bytes_per_pixel();
     const std::size_t max_bytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
     const int rows_per_strip = static_cast<int>(

@@ -58,7 +58,7 @@ bool PixelFormat::is_native_xrgb() const {
 }
 
 void PixelFormat::convert_row(const std::uint32_t* rgb, std::size_t count, std::uint8_t* out) const {
-    if (is_native_xrgb() && opaque_bits == 0) {
+    if (takes_surface_pixels()) {
         std::memcpy(out, rgb, count * 4);
         return;
     }

@@ -31,6 +31,9 @@ struct PixelFormat {
     std::uint32_t convert(std::uint32_t rgb) const;
     // Whether a row can be copied as it is (32-bit 8:8:8 in the host's order).
     bool is_native_xrgb() const;
+    // Whether surface pixels are pixels of this format as they stand, with
+    // nothing to convert or add: the server can read a surface itself.
+    bool takes_surface_pixels() const { return is_native_xrgb() && opaque_bits == 0; }
     // Writes `count` surface pixels into `out` in this format.
     void convert_row(const std::uint32_t* rgb, std::size_t count, std::uint8_t* out) const;
     std::size_t bytes_per_pixel() const { return bits_per_pixel / 8; }

@@ -1,9 +1,9 @@
 // Window frames: the one-pixel border, the dialog frame and the caption bar
 // with its close box.
-#include "ui/edge_drawing.h"
+#include "ui/windows/non_client.h"
 
 #include "gdi/dc_target.h"
-#include "ui/windows/non_client.h"
+#include "ui/edge_drawing.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {

@@ -116,13 +116,10 @@ bool resize_surface(Window& top) {
     int height = std::max(0, static_cast<int>(top.rect.bottom - top.rect.top));
     if (width == top.surface.width && height == top.surface.height) return true;
     top.surface_changed = true;
-    if (width > kMostSide || height > kMostSide || static_cast<long long>(width) * height > kMostPixels) {
-        top.surface.resize(0, 0);
-        return false;
-    }
     // The old picture goes before the new one is asked for: a resized window
     // is drawn anew, and holding both would add the two at their peak.
     top.surface.resize(0, 0);
+    if (width > kMostSide || height > kMostSide || static_cast<long long>(width) * height > kMostPixels) return false;
     try {
         // Where the display can, the surface is the picture it shows.
         top.surface.resize(width, height, m.display().surface_memory(top.native, width, height));
