@@ -94,5 +94,48 @@ TEST(DialogKeyboard, EnterAtStartDoesNotEndTheProgram) {
     EXPECT_TRUE(program.display.script_done());
 }
 
+// Keys that arrive together are handled as if typed one by one: the Tab moves
+// the focus to Exit before the Space behind it is addressed.
+TEST(DialogKeyboard, KeysInOneBurstGoToTheFocusOfTheirTurn) {
+    ProgramRun program;
+    bool outlived = false;
+    program.then([](auto& d) {
+        d.key(VK_TAB);
+        d.key(VK_SPACE);
+    });
+    program.then([&](auto& d) {
+        outlived = true;
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_FALSE(outlived) << "Space after Tab did not press Exit";
+}
+
+// A modal dialog gives the focus back where it found it: Enter on Border
+// Color opens the colour dialog, and after Esc the next Enter opens it again.
+TEST(DialogKeyboard, FocusComesBackAfterAModalDialog) {
+    ProgramRun program;
+    std::vector<int> focus_after;
+    int dialogs_open_after_second_enter = 0;
+    program.then([](auto& d) {
+        d.key(VK_TAB);
+        d.key(VK_TAB);
+    });
+    program.then([](auto& d) { d.key(VK_RETURN); });
+    program.then([](auto& d) { press_escape(d); });
+    program.then([&](auto& d) {
+        focus_after.push_back(GetDlgCtrlID(GetFocus()));
+        d.key(VK_RETURN);
+    });
+    program.then([&](auto& d) {
+        dialogs_open_after_second_enter = static_cast<int>(ui::top_level_windows().size()) - 1;
+        press_escape(d);
+    });
+    program.then([](auto& d) { press_escape(d); });
+    program.run();
+    EXPECT_EQ(focus_after, std::vector<int>{IDC_BORDER_COLOR});
+    EXPECT_EQ(dialogs_open_after_second_enter, 1);
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -206,6 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                      RGB(0, 0, 255), std::array<int, 3>{160, 240, 120}},
         // Three digits over the top read back as the top of the range.
         ChoosingCase{"TypedBeyondTheRange", [] { return type_field('R', 999); }, RGB(255, 128, 128), std::nullopt},
+        // Keys typed faster than the dialog handles them: each Tab moves the
+        // focus before the digits behind it are read.
+        ChoosingCase{"TypedInOneBurst",
+                     [] {
+                         return std::vector<Step>{[](display::HeadlessDisplay& d) {
+                             d.key('R', kAlt);
+                             for (char c : std::string("87\t137\t231"))
+                                 d.key(c == '\t' ? VK_TAB : static_cast<unsigned>(c));
+                         }};
+                     },
+                     RGB(87, 137, 231), std::nullopt},
         // In a field a letter is neither text (the fields take digits) nor an
         // access key: the field's selection stays for the digit after it.
         ChoosingCase{"LetterInAField", [] { return std::vector<Step>{key('G', kAlt), type("R0")}; },
@@ -267,6 +278,19 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      RGB(0, 0, 0), std::array<int, 3>{0, 240, 0}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// An emptied field counts as 0 and stays empty while the user types.
+TEST_F(ColourDialog, AnEmptiedFieldIsZero) {
+    Then(key('G', kAlt));
+    Then(key(VK_BACK));
+    Look();
+    Then(key(VK_RETURN));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(record_.rgbResult, RGB(128, 0, 128));
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].sample, RGB(128, 0, 128));
+    EXPECT_EQ(seen_[0].fields[4], -1) << "the emptied field was filled in";
+}
 
 TEST_F(ColourDialog, AddToCustomColorsFillsTheBoxesInTurnAndStaysAfterCancel) {
     Then(type_field('R', 10));

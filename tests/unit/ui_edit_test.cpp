@@ -164,6 +164,23 @@ TEST_F(EditControl, TypedCharactersComeFromTheDisplaysLayout) {
     EXPECT_EQ(Text(edit), L"!éйk");
 }
 
+// Keys that arrive together type what they type one by one: each key's
+// character and Shift state travel with its own message, not with the last
+// key read.
+TEST_F(EditControl, KeysInOneBurstTypeTheirOwnCharacters) {
+    HWND edit = MakeEdit(0, L"");
+    display_.then([](display::HeadlessDisplay& d) {
+        d.key('A', {}, U'a');
+        d.key('A', display::Modifiers{true, false, false}, U'A');
+        d.key('B');
+        d.key('B', display::Modifiers{true, false, false});
+        d.key('1', display::Modifiers{true, false, false}, U'!');
+        d.key('1', {}, U'1');
+    });
+    Serve();
+    EXPECT_EQ(Text(edit), L"aAbB!1");
+}
+
 TEST_F(EditControl, SetTextNotifiesAndPutsTheCaretAtTheStart) {
     HWND edit = MakeEdit(0, L"abc");
     SendMessageW(edit, EM_SETSEL, 3, 3);

@@ -112,3 +112,60 @@ TEST_F(Input, TimerIdZeroIsTheIdSetTimerReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ButtonSeen {
+    UINT message;
+    bool right_held;
+    bool middle_held;
+};
+std::vector<ButtonSeen>* g_buttons = nullptr;
+
+LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const bool button = (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) || msg == WM_CONTEXTMENU;
+    if (button && g_buttons)
+        g_buttons->push_back({msg, (GetKeyState(VK_RBUTTON) & 0x8000) != 0, (GetKeyState(VK_MBUTTON) & 0x8000) != 0});
+    // The context menu is only recorded: the system menu it would open is not under test.
+    if (msg == WM_CONTEXTMENU) return 0;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+class MouseButtons : public velmora::testing::HostWindowTest {
+protected:
+    void SetUp() override { StartHost({L"ButtonHost", button_proc, 0, nullptr}, 200, 100); }
+};
+
+// Each button has messages of its own: the middle one is not the right one,
+// so it asks for no context menu and leaves the right button's state alone.
+TEST_F(MouseButtons, EachButtonHasItsOwnMessagesAndKeyState) {
+    using velmora::display::MouseButton;
+    struct Case {
+        MouseButton button;
+        std::vector<UINT> messages;
+        bool right_held_at_down;
+        bool middle_held_at_down;
+    };
+    const Case cases[] = {
+        {MouseButton::Middle, {WM_MBUTTONDOWN, WM_MBUTTONUP}, false, true},
+        {MouseButton::Right, {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}, true, false},
+        {MouseButton::Left, {WM_LBUTTONDOWN, WM_LBUTTONUP}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ButtonSeen> seen;
+        g_buttons = &seen;
+        display_.then([&](HeadlessDisplay& d) { d.press(50, 50, c.button); });
+        display_.then([&](HeadlessDisplay& d) { d.release(50, 50, c.button); });
+        RunScript();
+        g_buttons = nullptr;
+        std::vector<UINT> messages;
+        for (const auto& s : seen) messages.push_back(s.message);
+        EXPECT_EQ(messages, c.messages) << static_cast<int>(c.button);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().right_held, c.right_held_at_down) << static_cast<int>(c.button);
+        EXPECT_EQ(seen.front().middle_held, c.middle_held_at_down) << static_cast<int>(c.button);
+        EXPECT_FALSE(seen.back().middle_held || seen.back().right_held) << "a button stayed held after its release";
+    }
+}
+
+}  // namespace

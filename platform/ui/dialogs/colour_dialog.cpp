@@ -97,12 +97,12 @@ void clear_mark(ColourDialog& s) {
 }
 
 // A value typed into one of the six fields: out-of-range values are
-// brought back to the top of the range, an empty field changes nothing.
+// brought back to the top of the range; an emptied field, or one without a
+// number, counts as 0 and is left as the user made it.
 void field_changed(HWND dialog, ColourDialog& s, int id) {
     wchar_t text[8] = {};
     GetDlgItemTextW(dialog, id, text, 8);
-    if (!text[0]) return;
-    int value = std::wcstol(text, nullptr, 10);
+    int value = std::max(0, static_cast<int>(std::wcstol(text, nullptr, 10)));
     if (value > field_max(id)) {
         value = field_max(id);
         set_field(dialog, s, id, value);

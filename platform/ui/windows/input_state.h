@@ -32,13 +32,6 @@ public:
         if (vk < 256) keys_[vk] = down ? 0x80 : 0;
     }
 
-    // The character the display said the last press of a key typed (its
-    // layout, Shift and dead keys applied), or 0 when it gave none.
-    char32_t typed(UINT vk) const { return vk < 256 ? typed_[vk] : 0; }
-    void set_typed(UINT vk, char32_t ch) {
-        if (vk < 256) typed_[vk] = ch;
-    }
-
     POINT cursor() const { return cursor_; }
     void set_cursor(POINT at) { cursor_ = at; }
 
@@ -57,7 +50,6 @@ private:
     HWND active_ = nullptr;
     HWND capture_ = nullptr;
     BYTE keys_[256]{};
-    char32_t typed_[256]{};
     POINT cursor_{};
     LastClick last_click_;
 };

@@ -47,6 +47,7 @@ WPARAM mouse_flags() {
     WPARAM f = 0;
     if (input.key_down(VK_LBUTTON)) f |= MK_LBUTTON;
     if (input.key_down(VK_RBUTTON)) f |= MK_RBUTTON;
+    if (input.key_down(VK_MBUTTON)) f |= MK_MBUTTON;
     if (input.key_down(VK_SHIFT)) f |= MK_SHIFT;
     if (input.key_down(VK_CONTROL)) f |= MK_CONTROL;
     return f;
@@ -66,43 +67,58 @@ void post_mouse(HWND target, UINT client_msg, UINT nc_msg, POINT screen) {
     }
 }
 
+// The messages and key of one mouse button.
+struct ButtonMessages {
+    UINT vk;
+    UINT down, up, double_click;
+    UINT nc_down, nc_up, nc_double_click;
+};
+
+ButtonMessages messages_for(display::MouseButton button) {
+    switch (button) {
+    case display::MouseButton::Right:
+        return {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONUP, 0};
+    case display::MouseButton::Middle:
+        return {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONUP, 0};
+    case display::MouseButton::Left: break;
+    }
+    return {VK_LBUTTON,       WM_LBUTTONDOWN,   WM_LBUTTONUP,      WM_LBUTTONDBLCLK,
+            WM_NCLBUTTONDOWN, WM_NCLBUTTONUP,   WM_NCLBUTTONDBLCLK};
+}
+
 void button_down(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
-    bool left = e.button == display::MouseButton::Left;
-    set_key(left ? VK_LBUTTON : VK_RBUTTON, true);
+    const ButtonMessages b = messages_for(e.button);
+    set_key(b.vk, true);
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
     Window* top = m.top_level_of(*m.find(target));
     // A window that takes no activation (a menu) leaves the active window as it is.
     if (m.input().active() != top->handle && !(top->ex_style & WS_EX_NOACTIVATE)) SetActiveWindow(top->handle);
     if (!IsWindow(target)) return;
-    UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-    if (left) {
+    bool dbl = false;
+    // Double-clicks are told apart for the left button only.
+    if (e.button == display::MouseButton::Left) {
         Window* w = m.find(target);
         auto& last = m.input().last_click();
-        bool dbl = (w->window_class->style & CS_DBLCLKS) && last.valid && last.window == target &&
-                   e.time_ms - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickSize / 2 &&
-                   std::abs(at.y - last.at.y) <= kDoubleClickSize / 2;
-        if (dbl) {
-            msg = WM_LBUTTONDBLCLK;
-            last.valid = false;
-        } else {
-            last = {target, e.time_ms, at, true};
-        }
+        dbl = (w->window_class->style & CS_DBLCLKS) && last.valid && last.window == target &&
+              e.time_ms - last.time <= kDoubleClickMs && std::abs(at.x - last.at.x) <= kDoubleClickSize / 2 &&
+              std::abs(at.y - last.at.y) <= kDoubleClickSize / 2;
+        if (dbl) last.valid = false;
+        else last = {target, e.time_ms, at, true};
     }
-    post_mouse(target, msg, left ? (msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : WM_NCRBUTTONDOWN,
-               at);
+    post_mouse(target, dbl ? b.double_click : b.down, dbl ? b.nc_double_click : b.nc_down, at);
 }
 
 void button_up(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
-    bool left = e.button == display::MouseButton::Left;
-    set_key(left ? VK_LBUTTON : VK_RBUTTON, false);
+    const ButtonMessages b = messages_for(e.button);
+    set_key(b.vk, false);
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
     if (!target || input_blocked(target)) return;
-    post_mouse(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, left ? WM_NCLBUTTONUP : WM_NCRBUTTONUP, at);
+    post_mouse(target, b.up, b.nc_up, at);
 }
 
 void pointer_move(const display::Event& e) {
@@ -115,22 +131,16 @@ void pointer_move(const display::Event& e) {
     post_mouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
 }
 
+// A key goes into the queue without a window: it is addressed when it is
+// retrieved (see message_queue.cpp).
 void key(const display::Event& e, bool down) {
-    auto& m = wm();
-    set_key(VK_SHIFT, e.modifiers.shift);
-    set_key(VK_CONTROL, e.modifiers.ctrl);
-    set_key(VK_MENU, e.modifiers.alt);
-    set_key(e.key, down);
-    if (down) m.input().set_typed(e.key, e.text);
-    HWND target = m.input().focus() ? m.input().focus() : m.input().active();
-    if (!target || input_blocked(target)) return;
     bool sys = (e.modifiers.alt && !e.modifiers.ctrl) || e.key == VK_MENU;
     LPARAM lp = 1;
     if (e.modifiers.alt) lp |= LPARAM{1} << 29;
     if (e.repeat || !down) lp |= LPARAM{1} << 30;
     if (!down) lp |= LPARAM{1} << 31;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    post(target, msg, e.key, lp);
+    post_key(msg, e.key, lp, KeyInput{e.key, down, e.repeat, e.modifiers, down ? e.text : 0});
 }
 
 HWND top_level_for_native(display::NativeWindow native) {
@@ -191,9 +201,16 @@ void translate_display_event(const display::Event& e) {
     }
 }
 
+bool keyboard_blocked(HWND hwnd) { return input_blocked(hwnd); }
+
+void record_key_state(const KeyInput& key) {
+    set_key(VK_SHIFT, key.modifiers.shift);
+    set_key(VK_CONTROL, key.modifiers.ctrl);
+    set_key(VK_MENU, key.modifiers.alt);
+    set_key(key.vk, key.down);
+}
+
 wchar_t character_for_key(UINT vk) {
-    // What the display typed wins: it knows the keyboard's layout.
-    if (char32_t typed = wm().input().typed(vk)) return static_cast<wchar_t>(typed);
     bool shift = wm().input().key_down(VK_SHIFT);
     if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift ? vk : vk - 'A' + 'a');
     if (vk >= '0' && vk <= '9') return static_cast<wchar_t>(vk);

@@ -4,12 +4,18 @@
 #include <windows.h>
 
 #include "display/display.h"
+#include "ui/windows/message_queue.h"
 
 namespace velmora::ui {
 
 void translate_display_event(const display::Event& event);
-// The character that TranslateMessage makes of a key, or 0.
+// The character a key makes on a plain layout, with the Shift state as held
+// now, or 0: what TranslateMessage falls back on when the display typed nothing.
 wchar_t character_for_key(UINT vk);
+// Whether input for `hwnd` is refused (its top-level window is disabled or gone).
+bool keyboard_blocked(HWND hwnd);
+// Keys held, as of a key's message being retrieved.
+void record_key_state(const KeyInput& key);
 // The window under a screen point that takes mouse input there.
 HWND window_at(POINT screen);
 

@@ -11,26 +11,34 @@
 
 namespace velmora::ui {
 
-bool MessageQueue::take(MSG& out, const std::function<bool(const MSG&)>& match, bool remove) {
-    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-        if (!match(*it)) continue;
-        out = *it;
-        if (remove) posted_.erase(it);
-        return true;
+bool MessageQueue::take(QueuedMessage& taken, const std::function<Pick(QueuedMessage&)>& pick, bool remove) {
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        switch (pick(*it)) {
+        case Pick::Skip: ++it; break;
+        case Pick::Drop: it = posted_.erase(it); break;
+        case Pick::Take:
+            taken = *it;
+            if (remove) posted_.erase(it);
+            return true;
+        }
     }
     return false;
 }
 
 void MessageQueue::drop_trailing_mouse_move(HWND hwnd) {
-    if (!posted_.empty() && posted_.back().message == WM_MOUSEMOVE && posted_.back().hwnd == hwnd) posted_.pop_back();
+    if (!posted_.empty() && !posted_.back().key && posted_.back().msg.message == WM_MOUSEMOVE &&
+        posted_.back().msg.hwnd == hwnd)
+        posted_.pop_back();
 }
 
 void MessageQueue::forget(HWND hwnd) {
-    std::erase_if(posted_, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase_if(posted_, [hwnd](const QueuedMessage& q) { return !q.key && q.msg.hwnd == hwnd; });
 }
 
 void MessageQueue::forget_timer(HWND hwnd, UINT_PTR id) {
-    std::erase_if(posted_, [&](const MSG& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id; });
+    std::erase_if(posted_, [&](const QueuedMessage& q) {
+        return q.msg.hwnd == hwnd && q.msg.message == WM_TIMER && q.msg.wParam == id;
+    });
 }
 
 namespace {
@@ -47,12 +55,40 @@ MSG make(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     return msg;
 }
 
+// Keyboard input is addressed as it is retrieved: to the focus, or to the
+// active window when nothing has the focus. Input for nobody, or for a window
+// behind a modal dialog, goes, but the key's state is still recorded.
+Pick address_key(QueuedMessage& q) {
+    auto& input = wm().input();
+    HWND target = input.focus() ? input.focus() : input.active();
+    if (!target || keyboard_blocked(target)) {
+        record_key_state(*q.key);
+        return Pick::Drop;
+    }
+    q.msg.hwnd = target;
+    return Pick::Take;
+}
+
 // One pass over what the queue can give, in the platform's order: posted
 // messages (input included), quit, WM_PAINT, WM_TIMER.
 bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     auto& m = wm();
     auto& queue = m.queue();
-    if (queue.take(out, [&](const MSG& msg) { return matches(msg, filter, min, max); }, remove)) return true;
+    QueuedMessage taken;
+    auto pick = [&](QueuedMessage& q) {
+        if (q.key && address_key(q) == Pick::Drop) return Pick::Drop;
+        return matches(q.msg, filter, min, max) ? Pick::Take : Pick::Skip;
+    };
+    if (queue.take(taken, pick, remove)) {
+        out = taken.msg;
+        // The key's state changes as its message is retrieved, so that
+        // GetKeyState tells what was held when this key went down.
+        if (remove && taken.key) {
+            record_key_state(*taken.key);
+            queue.set_last_key(out, taken.key->text);
+        }
+        return true;
+    }
     if (queue.quit_posted() && !filter) {
         out = make(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quit_code()), 0);
         if (remove) queue.clear_quit();
@@ -115,6 +151,10 @@ bool fetch(MSG& out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
 
 void post(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { wm().queue().post(make(hwnd, message, wp, lp)); }
 
+void post_key(UINT message, WPARAM wp, LPARAM lp, const KeyInput& key) {
+    wm().queue().post_key(make(nullptr, message, wp, lp), key);
+}
+
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto& m = wm();
     Window* w = m.find(hwnd);
@@ -161,7 +201,10 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    wchar_t ch = velmora::ui::character_for_key(static_cast<UINT>(msg->wParam));
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    const char32_t display_text = wm().queue().text_of(*msg).value_or(0);
+    // What the display typed wins: it knows the keyboard's layout.
+    wchar_t ch = display_text ? static_cast<wchar_t>(display_text) : velmora::ui::character_for_key(vk);
     if (!ch) return FALSE;
     MSG typed = *msg;
     typed.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

@@ -6,18 +6,43 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+
+#include "display/display.h"
 
 namespace velmora::ui {
 
+// A key as the display reported it. It has no window yet: keyboard input goes
+// to the window that has the focus when the message is retrieved, so a Tab
+// taken from the queue moves the focus and the key behind it follows.
+struct KeyInput {
+    UINT vk = 0;
+    bool down = false;
+    bool repeat = false;
+    display::Modifiers modifiers;
+    char32_t text = 0;  // what the key typed on the user's layout, 0 if nothing
+};
+
+struct QueuedMessage {
+    MSG msg{};
+    std::optional<KeyInput> key;  // set for keyboard input not yet addressed
+};
+
+// What a walk over the queue does with one message.
+enum class Pick { Take, Skip, Drop };
+
 class MessageQueue {
 public:
-    void post(const MSG& msg) { posted_.push_back(msg); }
+    void post(const MSG& msg) { posted_.push_back({msg, std::nullopt}); }
+    void post_key(const MSG& msg, const KeyInput& key) { posted_.push_back({msg, key}); }
     // Puts a message first: the character TranslateMessage makes of a key is
     // read before any later input, as the real platform reads posted
     // messages before its input queue.
-    void post_first(const MSG& msg) { posted_.push_front(msg); }
-    // Takes (or, without `remove`, copies) the first posted message that `match` accepts.
-    bool take(MSG& out, const std::function<bool(const MSG&)>& match, bool remove);
+    void post_first(const MSG& msg) { posted_.push_front({msg, std::nullopt}); }
+    // Walks the posted messages in order; `pick` may address a message before
+    // it answers. Takes (or, without `remove`, copies) the first one it
+    // answers Take for, into `out` and `taken`; those it answers Drop go.
+    bool take(QueuedMessage& taken, const std::function<Pick(QueuedMessage&)>& pick, bool remove);
     // Drops the last posted message if it is a mouse move to `hwnd`: a run of
     // moves is coalesced into its latest position.
     void drop_trailing_mouse_move(HWND hwnd);
@@ -43,8 +68,25 @@ public:
     const MSG& last_message() const { return last_message_; }
     void set_last_message(const MSG& msg) { last_message_ = msg; }
 
+    // The key message last retrieved and the character it typed, so that
+    // TranslateMessage gives that key's own character, not the one of a key
+    // read after it.
+    void set_last_key(const MSG& msg, char32_t text) {
+        last_key_ = msg;
+        last_key_text_ = text;
+    }
+    std::optional<char32_t> text_of(const MSG& msg) const {
+        const bool same = msg.hwnd == last_key_.hwnd && msg.message == last_key_.message &&
+                          msg.wParam == last_key_.wParam && msg.lParam == last_key_.lParam &&
+                          msg.time == last_key_.time;
+        if (!same) return std::nullopt;
+        return last_key_text_;
+    }
+
 private:
-    std::deque<MSG> posted_;
+    std::deque<QueuedMessage> posted_;
+    MSG last_key_{};
+    char32_t last_key_text_ = 0;
     bool quit_posted_ = false;
     int quit_code_ = 0;
     int send_depth_ = 0;

@@ -390,7 +390,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     } else if (!enable && !was_disabled) {
         w->style |= WS_DISABLED;
         if (GetCapture() == hwnd) ReleaseCapture();
-        if (HWND focus = GetFocus(); focus == hwnd || IsChild(hwnd, focus)) SetFocus(nullptr);
+        // A disabled window loses the focus. A top-level window keeps its
+        // focused control until another window is activated (the modal
+        // dialog it was disabled for), so that a dialog's deactivation still
+        // sees, and remembers, the control to give the focus back to.
+        if (HWND focus = GetFocus(); focus == hwnd || (w->parent && IsChild(hwnd, focus))) SetFocus(nullptr);
         SendMessageW(hwnd, WM_ENABLE, FALSE, 0);
     }
     return was_disabled;

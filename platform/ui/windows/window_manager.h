@@ -73,6 +73,7 @@ struct Window {
 
 class InputState;
 class MessageQueue;
+struct KeyInput;
 class TimerTable;
 
 class WindowManager {
@@ -131,6 +132,8 @@ void destroy_window_manager();
 
 // Puts a message at the end of the queue.
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Puts keyboard input at the end of the queue, addressed when it is retrieved.
+void post_key(UINT msg, WPARAM wp, LPARAM lp, const KeyInput& key);
 // Sends a message straight to a window's procedure.
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void emit(const TraceEvent& event);
