@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/dc_target.h"
 #include "program_harness.h"
 #include "resource.h"
 #include "res_strings.h"
@@ -293,6 +294,43 @@ TEST(WindowState, AfterAMoveTheMaximizeButtonIsTheTopmostControl) {
     EXPECT_EQ(order_before, (std::vector<int>{1004, 1006, 1000, 1, 1001, 1003, 1002, 1005, 1008}));
     EXPECT_EQ(order_after, (std::vector<int>{1000, 1004, 1006, 1, 1001, 1003, 1002, 1005, 1008}));
     EXPECT_TRUE(after_click.zoomed) << "a click on the Maximize button over the panel did not reach it";
+}
+
+// The Maximize button, raised above the panel by a move, still shows: its
+// pixels after a drag, and after the refresh that follows, are those it had
+// before. The focus is on Exit, so that the button draws the same throughout.
+TEST(WindowState, TheMaximizeButtonStillShowsAfterADrag) {
+    ProgramRun program;
+    auto button_pixels = [] {
+        gdi::flush_pending_drawing();
+        RECT button{};
+        RECT window{};
+        GetWindowRect(GetDlgItem(main_window(), IDC_MAXIMIZE), &button);
+        GetWindowRect(main_window(), &window);
+        const gdi::Surface* surface = ui::top_level_surface(main_window());
+        std::vector<std::uint32_t> pixels;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                pixels.push_back(surface->at(x - window.left, y - window.top));
+        return pixels;
+    };
+    std::vector<std::uint32_t> before, after_drag, after_refresh;
+    restore(program);
+    program.then([](auto& d) { d.key(VK_TAB); });
+    program.then([&](auto&) { before = button_pixels(); });
+    drag(program, kBareSurface, 4, 0);
+    program.then([&](auto& d) {
+        after_drag = button_pixels();
+        d.advance(5000);
+    });
+    program.then([&](auto& d) {
+        after_refresh = button_pixels();
+        press_escape(d);
+    });
+    program.run();
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(after_drag == before) << "the button's pixels changed with the drag";
+    EXPECT_TRUE(after_refresh == before) << "the button's pixels changed with the refresh";
 }
 
 // A restore returns to where the window was dragged, not to the origin.

@@ -24,13 +24,39 @@ RECT client_rect(Window& w) {
     return r;
 }
 
+// Parents before children; among siblings, top of the z-order first, so that
+// a lower sibling draws over one above it, except that raised siblings come
+// last and show over the others.
 HWND first_needing_paint(Window& w) {
     if (!(w.style & WS_VISIBLE)) return nullptr;
     if (w.needs_paint) return w.handle;
-    for (HWND kid : w.children)
-        if (Window* k = wm().find(kid))
-            if (HWND found = first_needing_paint(*k)) return found;
+    for (bool raised : {false, true})
+        for (HWND kid : w.children)
+            if (Window* k = wm().find(kid); k && k->raised == raised)
+                if (HWND found = first_needing_paint(*k)) return found;
     return nullptr;
+}
+
+// A sibling that paints `area` (its client coordinates) would cover the raised
+// siblings it overlaps: they paint again after it.
+void repaint_raised_siblings_over(Window& w, const RECT& area) {
+    if (!w.parent || empty(area)) return;
+    Window* parent = wm().find(w.parent);
+    if (!parent) return;
+    const RECT client = wm().client_rect_screen(w);
+    const RECT painted{client.left + area.left, client.top + area.top, client.left + area.right,
+                       client.top + area.bottom};
+    for (HWND sibling : parent->children) {
+        if (sibling == w.handle) break;  // only those above it
+        Window* s = wm().find(sibling);
+        if (!s || !s->raised || !(s->style & WS_VISIBLE)) continue;
+        const RECT sc = wm().client_rect_screen(*s);
+        const RECT overlap = intersect(painted, sc);
+        if (empty(overlap)) continue;
+        const RECT local{overlap.left - sc.left, overlap.top - sc.top, overlap.right - sc.left,
+                         overlap.bottom - sc.top};
+        invalidate(*s, &local, true);
+    }
 }
 
 HDC make_dc(Window& w, const RECT* limit) {
@@ -231,6 +257,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     w->update.clear();
     velmora::ui::paint_non_client(hwnd);
     if ((w = wm().find(hwnd)) == nullptr) return nullptr;
+    velmora::ui::repaint_raised_siblings_over(*w, area);
     HDC dc = velmora::ui::make_dc(*w, &area);
     if (!dc) return nullptr;
     paint->hdc = dc;

@@ -59,7 +59,8 @@ void reorder(WindowManager& m, Window& w, HWND insert_after) {
     if (!p) return;
     auto& list = p->children;
     std::erase(list, w.handle);
-    if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
+    w.raised = insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST;
+    if (w.raised) {
         list.insert(list.begin(), w.handle);
     } else if (insert_after == HWND_BOTTOM) {
         list.push_back(w.handle);

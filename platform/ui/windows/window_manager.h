@@ -42,6 +42,9 @@ struct Window {
     HWND parent = nullptr;     // children only
     HWND owner = nullptr;      // top-level windows only
     std::vector<HWND> children;  // z-order, topmost first
+    // Brought to the top of its siblings after they were made: it shows over
+    // the lower siblings it overlaps instead of being drawn over by them.
+    bool raised = false;
     RECT rect{};               // top-level: screen; child: parent's client coordinates
     std::wstring text;
     LONG_PTR user_data = 0;
