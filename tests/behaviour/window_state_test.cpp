@@ -333,6 +333,78 @@ TEST(WindowState, TheMaximizeButtonStillShowsAfterADrag) {
     EXPECT_TRUE(after_refresh == before) << "the button's pixels changed with the refresh";
 }
 
+// What the desktop says while the window is dragged is not lost: it is
+// handled in order, once the drag has let it (a close request ends the
+// program when the drag ends; a key let go during it is let go).
+TEST(WindowState, EventsDuringADragAreKept) {
+    struct Case {
+        const char* name;
+        std::function<void(display::HeadlessDisplay&)> during;
+        bool program_ends;  // after the release, before any further step
+        bool iconic_after;
+    };
+    const std::vector<Case> cases = {
+        {"close request", [](auto& d) { d.request_close(d.windows().begin()->first); }, true, false},
+        {"minimised by the desktop", [](auto& d) { d.iconify_by_user(d.windows().begin()->first); }, false, true},
+        {"Shift let go", [](auto& d) { d.key_up(VK_SHIFT, display::Modifiers{true, false, false}); }, false, false},
+    };
+    for (const Case& c : cases) {
+        ProgramRun program;
+        bool outlived = false;
+        bool iconic = false;
+        bool shift_held = true;
+        restore(program);
+        program.then([](auto& d) { d.key_down(VK_SHIFT, display::Modifiers{true, false, false}); });
+        program.then([](auto& d) { d.press(kBareSurface.x, kBareSurface.y); });
+        program.then([](auto& d) { d.move_pointer(kBareSurface.x + 10, kBareSurface.y + 10); });
+        program.then([&](auto& d) { c.during(d); });
+        program.then([](auto& d) { d.move_pointer(kBareSurface.x + 20, kBareSurface.y + 20); });
+        program.then([](auto& d) { d.release(kBareSurface.x + 20, kBareSurface.y + 20); });
+        program.then([&](auto& d) {
+            outlived = true;
+            iconic = IsIconic(main_window()) != FALSE;
+            shift_held = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            press_escape(d);
+        });
+        program.run();
+        EXPECT_EQ(!outlived, c.program_ends) << c.name;
+        if (c.program_ends) {
+            EXPECT_EQ(program.exit_code, 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(iconic, c.iconic_after) << c.name;
+        if (std::string(c.name) == "Shift let go") {
+            EXPECT_FALSE(shift_held) << "Shift stayed held";
+        }
+    }
+}
+
+// Esc during a drag with the mouse puts the window back where the drag began.
+TEST(WindowState, EscCancelsADrag) {
+    ProgramRun program;
+    Seen moved, after;
+    bool captured = true;
+    restore(program);
+    program.then([](auto& d) { d.press(kBareSurface.x, kBareSurface.y); });
+    program.then([](auto& d) { d.move_pointer(kBareSurface.x + 30, kBareSurface.y + 20); });
+    program.then([&](auto& d) {
+        moved = seen_now();
+        d.key(VK_ESCAPE);
+    });
+    program.then([](auto& d) { d.move_pointer(kBareSurface.x + 60, kBareSurface.y + 40); });
+    program.then([](auto& d) { d.release(kBareSurface.x + 60, kBareSurface.y + 40); });
+    program.then([&](auto& d) {
+        after = seen_now();
+        captured = GetCapture() != nullptr;
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(describe(moved.rect), describe(RECT{30, 20, 430, 260})) << "the drag did not start";
+    EXPECT_EQ(describe(after.rect), describe(kNormal));
+    EXPECT_FALSE(after.zoomed);
+    EXPECT_FALSE(captured);
+}
+
 // A restore returns to where the window was dragged, not to the origin.
 TEST(WindowState, RestoreReturnsToTheDraggedPlacement) {
     ProgramRun program;

@@ -137,13 +137,22 @@ void HeadlessDisplay::push(Event e) {
 }
 
 void HeadlessDisplay::key(unsigned vk, Modifiers modifiers, char32_t text) {
+    key_down(vk, modifiers, text);
+    key_up(vk, modifiers);
+}
+
+void HeadlessDisplay::key_down(unsigned vk, Modifiers modifiers, char32_t text) {
     Event down{EventKind::KeyDown};
     down.key = vk;
     down.modifiers = modifiers;
     down.text = text;
     push(down);
-    Event up = down;
-    up.kind = EventKind::KeyUp;
+}
+
+void HeadlessDisplay::key_up(unsigned vk, Modifiers modifiers) {
+    Event up{EventKind::KeyUp};
+    up.key = vk;
+    up.modifiers = modifiers;
     push(up);
 }
 

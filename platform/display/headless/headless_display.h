@@ -67,6 +67,9 @@ public:
     // A key pressed and released; `text` is the character it types, as a
     // keyboard layout would give it (0 for none).
     void key(unsigned vk, Modifiers modifiers = {}, char32_t text = 0);
+    // A key pressed, or let go, alone: for keys held across other input.
+    void key_down(unsigned vk, Modifiers modifiers = {}, char32_t text = 0);
+    void key_up(unsigned vk, Modifiers modifiers = {});
     void press(int x, int y, MouseButton button = MouseButton::Left);
     void release(int x, int y, MouseButton button = MouseButton::Left);
     void move_pointer(int x, int y);

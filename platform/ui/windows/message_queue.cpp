@@ -116,18 +116,6 @@ bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     return false;
 }
 
-// Takes what the display has, as messages. After the session's end nothing
-// more can come, so the pass stops there and the quit is served.
-void pump_display(int timeout_ms) {
-    auto& d = wm().display();
-    auto event = d.next_event(timeout_ms);
-    while (event) {
-        translate_display_event(*event);
-        if (!wm_running() || event->kind == display::EventKind::Quit) return;
-        event = d.next_event(0);
-    }
-}
-
 bool fetch(MSG& out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
     for (;;) {
         pump_display(0);
@@ -148,6 +136,18 @@ bool fetch(MSG& out, HWND filter, UINT min, UINT max, bool remove, bool wait) {
 }
 
 }  // namespace
+
+// Takes what the display has, as messages. After the session's end nothing
+// more can come, so the pass stops there and the quit is served.
+void pump_display(int timeout_ms) {
+    auto& d = wm().display();
+    auto event = d.next_event(timeout_ms);
+    while (event) {
+        translate_display_event(*event);
+        if (!wm_running() || event->kind == display::EventKind::Quit) return;
+        event = d.next_event(0);
+    }
+}
 
 void post(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { wm().queue().post(make(hwnd, message, wp, lp)); }
 

@@ -8,6 +8,15 @@
 
 namespace velmora::ui {
 
+namespace {
+
+bool is_pointer_input(UINT message) {
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONUP);
+}
+
+}  // namespace
+
 void run_move_loop(HWND hwnd, POINT) {
     auto& m = wm();
     Window* w = m.find(hwnd);
@@ -18,41 +27,48 @@ void run_move_loop(HWND hwnd, POINT) {
     int py = 0;
     bool down = false;
     if (!m.display().pointer_state(px, py, down) || !down) return;
-    RECT start = w->rect;
+    const RECT start = w->rect;
     POINT anchor{px, py};
     SetCapture(hwnd);
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     constexpr int kPollMs = 10;
-    while (IsWindow(hwnd)) {
-        // Paint and timer messages go on; pointer input belongs to the drag.
+    bool put_back = false;
+    while (IsWindow(hwnd) && !put_back) {
+        // Whatever the display reported is served in order: paint, timers, a
+        // close request, minimising. Pointer input belongs to the drag and
+        // keys go (their state is kept), but for Esc, which cancels it.
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
-            if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK) continue;
-            if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) continue;
+            if (is_pointer_input(msg.message)) continue;
+            if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+                if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                    put_back = true;
+                    break;
+                }
+                continue;
+            }
             DispatchMessageW(&msg);
         }
-        if (m.queue().quit_posted() || !IsWindow(hwnd)) break;
+        if (put_back || m.queue().quit_posted() || !IsWindow(hwnd)) break;
+        if ((w = m.find(hwnd)) == nullptr || w->show_state != ShowState::Normal) break;
         if (!m.display().pointer_state(px, py, down) || !down) break;
-        if ((w = m.find(hwnd)) == nullptr) break;
         int x = start.left + (px - anchor.x);
         int y = start.top + (py - anchor.y);
         if (x != w->rect.left || y != w->rect.top)
             set_window_pos(*w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         present_changed_surfaces();
-        if (auto event = m.display().next_event(kPollMs)) {
-            if (event->kind == display::EventKind::Quit) PostQuitMessage(0);
-            else if (event->kind == display::EventKind::Exposed) m.top_level_of(*m.find(hwnd))->surface_changed = true;
-        }
+        pump_display(kPollMs);
     }
-    m.input().set_key(VK_LBUTTON, false);
-    if (IsWindow(hwnd)) {
-        ReleaseCapture();
-        SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
-    }
+    if (!IsWindow(hwnd)) return;
+    if (put_back && (w = m.find(hwnd)) != nullptr && w->show_state == ShowState::Normal)
+        set_window_pos(*w, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!down) m.input().set_key(VK_LBUTTON, false);
+    if (GetCapture() == hwnd) ReleaseCapture();
+    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 void run_keyboard_move(HWND hwnd) {

@@ -137,6 +137,9 @@ void destroy_window_manager();
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Puts keyboard input at the end of the queue, addressed when it is retrieved.
 void post_key(UINT msg, WPARAM wp, LPARAM lp, const KeyInput& key);
+// Queues what the display has as messages, waiting up to `timeout_ms` for the
+// first event (0 polls).
+void pump_display(int timeout_ms);
 // Sends a message straight to a window's procedure.
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void emit(const TraceEvent& event);
