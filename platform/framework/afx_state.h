@@ -25,6 +25,9 @@ struct ThreadState {
     std::unordered_map<HMENU, CMenu*> temporary_menus;
     CWinApp* app = nullptr;
     std::wstring command_line;  // the arguments after the program's name
+    // Why the program must end: a handler failed with an exception that is
+    // not the framework's own. Empty while all is well; the first one counts.
+    std::string failure;
 };
 
 ThreadState& state();

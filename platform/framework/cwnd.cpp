@@ -1,6 +1,10 @@
 // CWnd: the window wrapper, its message dispatch and default handlers.
 #include <afxwin.h>
 
+#include <exception>
+#include <new>
+#include <string>
+
 #include "afx_state.h"
 #include "ui/ui.h"
 
@@ -55,9 +59,31 @@ void centre_after_init_dialog(CWnd* wnd, HWND hwnd, const RECT& before, DWORD st
     wnd->CenterWindow();
 }
 
+// Any other exception from a handler (memory that ran out, a fault of the
+// standard library) cannot be shown in a box that itself needs memory. A
+// failed paint is contained as above; anything else ends the program, which
+// then says why in one line.
+LRESULT contain_failure(HWND hwnd, UINT message, const std::string& why) {
+    if (message == WM_PAINT) {
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    }
+    auto& s = state();
+    if (s.failure.empty()) {
+        s.failure = why;
+        PostQuitMessage(1);
+    }
+    return 0;
+}
+
 LRESULT call_window_proc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     auto& s = state();
     s.messages.push_back({hwnd, message, wp, lp});
+    // The message stops being the current one however its handler ends.
+    struct PopMessage {
+        ThreadState& s;
+        ~PopMessage() { s.messages.pop_back(); }
+    };
     RECT rect_before{};
     DWORD style_before = 0;
     if (message == WM_INITDIALOG) {
@@ -65,15 +91,23 @@ LRESULT call_window_proc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wp, LPARAM l
         style_before = wnd->GetStyle();
     }
     LRESULT result = 0;
-    try {
-        result = wnd->WindowProc(message, wp, lp);
-    } catch (CException* e) {
-        if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
-        else e->ReportError(MB_ICONEXCLAMATION);
-        e->Delete();
-        result = 0;
+    {
+        PopMessage pop{s};
+        try {
+            result = wnd->WindowProc(message, wp, lp);
+        } catch (CException* e) {
+            if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
+            else e->ReportError(MB_ICONEXCLAMATION);
+            e->Delete();
+            result = 0;
+        } catch (const std::bad_alloc&) {
+            result = contain_failure(hwnd, message, "out of memory");
+        } catch (const std::exception& e) {
+            result = contain_failure(hwnd, message, std::string("internal error: ") + e.what());
+        } catch (...) {
+            result = contain_failure(hwnd, message, "internal error");
+        }
     }
-    s.messages.pop_back();
     if (message == WM_INITDIALOG) centre_after_init_dialog(wnd, hwnd, rect_before, style_before);
     return result;
 }

@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
-    const int code =
-        velmora::framework::run_program(*display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    std::string failure;
+    const int code = velmora::framework::run_program(
+        *display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc), &failure);
     if (const std::string lost = display->fatal_error(); !lost.empty()) {
         std::fprintf(stderr, "velmora: %s\n", lost.c_str());
         return 1;
     }
+    if (!failure.empty()) std::fprintf(stderr, "velmora: %s\n", failure.c_str());
     return code;
 }

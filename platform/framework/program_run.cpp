@@ -8,7 +8,8 @@
 
 namespace velmora::framework {
 
-int run_program(display::Display& display, const std::vector<std::string>& arguments) {
+int run_program(display::Display& display, const std::vector<std::string>& arguments, std::string* failure) {
+    state().failure.clear();
     auto& command_line = state().command_line;
     command_line.clear();
     for (const auto& argument : arguments) {
@@ -22,7 +23,10 @@ int run_program(display::Display& display, const std::vector<std::string>& argum
     s.permanent.clear();
     s.messages.clear();
     s.window_being_created = nullptr;
-    return code;
+    if (s.failure.empty()) return code;
+    if (failure) *failure = s.failure;
+    s.failure.clear();
+    return 1;
 }
 
 }  // namespace velmora::framework

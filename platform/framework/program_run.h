@@ -12,6 +12,9 @@ namespace velmora::framework {
 // the command-line arguments (the application object finds them, joined by
 // spaces, in m_lpCmdLine) and takes the platform down again; returns the
 // process exit code.
-int run_program(display::Display& display, const std::vector<std::string>& arguments = {});
+// A handler that failed beyond the framework's own exceptions ends the run
+// with status 1, and `failure` (when given) says why in one line.
+int run_program(display::Display& display, const std::vector<std::string>& arguments = {},
+                std::string* failure = nullptr);
 
 }  // namespace velmora::framework

@@ -159,10 +159,13 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w || !w->proc) return 0;
-    m.queue().enter_send();
-    LRESULT result = w->proc(hwnd, msg, wp, lp);
-    m.queue().leave_send();
-    return result;
+    // The nesting is unwound however the procedure ends, an exception included.
+    struct SendDepth {
+        MessageQueue& queue;
+        explicit SendDepth(MessageQueue& q) : queue(q) { queue.enter_send(); }
+        ~SendDepth() { queue.leave_send(); }
+    } depth{m.queue()};
+    return w->proc(hwnd, msg, wp, lp);
 }
 
 }  // namespace velmora::ui
