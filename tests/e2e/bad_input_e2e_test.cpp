@@ -1,7 +1,8 @@
 // The built program where things go wrong as they do for real users: a
 // closed standard error, a server that never answers, a screen that does not
-// exist or cannot show colour, the server going away while it runs, and a
-// second instance closing without a window manager.
+// exist or cannot show colour, a host name that does not resolve, the server
+// going away while it runs, and a second instance closing without a window
+// manager.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,15 @@ TEST(BadInput, ServerGoingAwayEndsTheProgramWithOneLine) {
   ASSERT_NE(wait_for_windows(xvfb, 1), 0u) << "no window appeared";
   xvfb.kill_server();
   expect_one_line_failure(app, kExitTimeout, "lost");
+}
+
+TEST(BadInput, UnknownHostIsNamed) {
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment.unset("WAYLAND_DISPLAY").set("DISPLAY", "nosuchhost.invalid:0");
+  Process app(options);
+  expect_one_line_failure(app, kExitTimeout, "the host name nosuchhost.invalid ");
+  EXPECT_EQ(app.stderr_text().find("refused"), std::string::npos) << app.stderr_text();
 }
 
 // Without a window manager nobody hands the keyboard on: when the focused
