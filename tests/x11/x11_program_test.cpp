@@ -199,5 +199,30 @@ TEST_F(UnderWindowManager, MinimisedAndGivenBackByTheDesktopComesBackMaximised) 
     EXPECT_FALSE(app_->has_exited());
 }
 
+class OnXvfb : public ProgramOnServer {
+protected:
+    void SetUp() override {
+        std::string error;
+        server_ = TestServer::xvfb("1920x1080x24", {}, error);
+        ASSERT_NE(server_, nullptr) << error;
+    }
+};
+
+// The screen made smaller than Xvfb's one output (xrandr --fb) switches the
+// output off: with no monitor active the window fills the whole screen at its
+// new size, and maximising again gives the same.
+TEST_F(OnXvfb, WithNoActiveMonitorMaximisedIsTheWholeScreen) {
+    start_program();
+    ASSERT_TRUE(reaches({0, 0, 1920, 1080, true})) << ::testing::PrintToString(last_);
+    server_->run({"xrandr", "--fb", "1280x720"});  // fails putting the output back on, as it must
+    const WindowGeometry smaller{0, 0, 1280, 720, true};
+    EXPECT_TRUE(reaches(smaller)) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    ASSERT_TRUE(reaches({0, 0, 400, 240, true})) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    EXPECT_TRUE(reaches(smaller)) << "maximised again: " << ::testing::PrintToString(last_);
+    EXPECT_FALSE(app_->has_exited());
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -157,9 +157,18 @@ bool X11Display::refresh_monitors() {
     const xcb_screen_t* screen = connection_->screen();
     std::vector<Monitor> randr;
     std::vector<ScreenRect> xinerama;
+    // The screen's size in the connection's set-up is the one it had then;
+    // the root's geometry is the size now (a resized screen whose outputs
+    // are all off has no monitor, and is used whole).
+    const auto root_geometry = xcb_get_geometry(c, screen->root);
     if (extensions_.randr_monitors) randr = read_randr_monitors(c, request_monitors(c, screen->root));
     if (randr.empty() && extensions_.xinerama) xinerama = read_xinerama_screens(c, xcb_xinerama_query_screens(c));
-    layout_ = choose_monitors(randr, xinerama, ScreenRect{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    ScreenRect whole{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    if (xcb_get_geometry_reply_t* root = xcb_get_geometry_reply(c, root_geometry, nullptr)) {
+        whole = ScreenRect{0, 0, root->width, root->height};
+        std::free(root);
+    }
+    layout_ = choose_monitors(randr, xinerama, whole);
     auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;
     monitors_ = std::move(fresh);
