@@ -339,6 +339,7 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     xcb_configure_window(connection_->get(), window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
+    if (rect != record->rect) write_normal_hints(window, rect);
     record->rect = rect;
     xcb_flush(connection_->get());
 }

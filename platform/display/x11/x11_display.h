@@ -100,6 +100,7 @@ private:
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
+    void write_normal_hints(xcb_window_t window, const ScreenRect& rect);
     void focus_latest_shown();
     void wait_until_read(xcb_shm_seg_t segment);
     bool exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/x11/x11_display.h"
@@ -54,11 +56,7 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
                                         host);
     write_title(window, request.utf8_title);
 
-    // Placement and size are the platform's, as a user's explicit choice.
-    xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, request.rect.x, request.rect.y);
-    xcb_icccm_size_hints_set_size(&size, 1, request.rect.width, request.rect.height);
-    xcb_icccm_set_wm_normal_hints(c, window, &size);
+    write_normal_hints(window, request.rect);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
@@ -76,6 +74,17 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
     if (request.kind == WindowKind::Dialog) type = ewmh_._NET_WM_WINDOW_TYPE_DIALOG;
     if (request.kind == WindowKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
     xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
+}
+
+// Placement and size are the platform's, as a user's explicit choice; they
+// follow the window as the platform moves and sizes it (a window is made at
+// its template's size and placed after), so that the hints always say what
+// the window is.
+void X11Display::write_normal_hints(xcb_window_t window, const ScreenRect& rect) {
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, rect.x, rect.y);
+    xcb_icccm_size_hints_set_size(&size, 1, std::max(rect.width, 1), std::max(rect.height, 1));
+    xcb_icccm_set_wm_normal_hints(connection_->get(), window, &size);
 }
 
 void X11Display::write_title(xcb_window_t window, const std::string& title) {
