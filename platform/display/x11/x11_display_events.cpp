@@ -278,6 +278,14 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
             focus_latest_shown();
         return std::nullopt;
     }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(raw);
+        if (destroyed->window != wm_check_window_ || wm_check_window_ == XCB_NONE)
+            return follow_destruction(destroyed->window);
+        refresh_window_manager();
+        if (!refresh_work_area()) return std::nullopt;
+        return Event{EventKind::MonitorsChanged};
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
         if (property->atom == wm_state_ && wm_state_ != XCB_ATOM_NONE) return follow_wm_state(property->window);
