@@ -71,7 +71,7 @@ enum class EventKind {
     PointerMove,   // pointer at screen (x, y)
     CloseRequest,  // the user asked to close `window` (window manager's close, Alt+F4 seen by the back end)
     Exposed,       // `window` must be presented again (its picture was lost)
-    Quit,          // the session is ending (the display went away: see Display::fatal_error)
+    Quit,          // the session is ending (the display or the main window went away: see Display::fatal_error)
     MonitorsChanged,  // the monitor layout changed; monitors() has the new one
     Iconified,     // something other than the program minimised `window` (a window manager's button or task list)
     Restored,      // `window` was given back from its icon by something other than the program
@@ -169,7 +169,8 @@ public:
     // Dots per inch that the user set for text (X resource Xft.dpi), if any.
     virtual std::optional<double> text_dpi() const { return std::nullopt; }
     // Why the display stopped working (the connection to the server was
-    // lost), or empty while it works. Set once a Quit event reported it.
+    // lost, or another program destroyed the main window), or empty while it
+    // works. Set once a Quit event reported it.
     virtual std::string fatal_error() const { return {}; }
 };
 

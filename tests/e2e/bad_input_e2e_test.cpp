@@ -1,6 +1,7 @@
 // The built program where things go wrong as they do for real users: a
 // closed standard error, a server that never answers, a screen that does not
-// exist or cannot show colour, the server going away while it runs, and a
+// exist or cannot show colour, a host name that does not resolve, the server
+// going away or another program destroying its windows while it runs, and a
 // second instance closing without a window manager.
 
 #include <gtest/gtest.h>
@@ -97,6 +98,75 @@ TEST(BadInput, ServerGoingAwayEndsTheProgramWithOneLine) {
   ASSERT_NE(wait_for_windows(xvfb, 1), 0u) << "no window appeared";
   xvfb.kill_server();
   expect_one_line_failure(app, kExitTimeout, "lost");
+}
+
+TEST(BadInput, UnknownHostIsNamed) {
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment.unset("WAYLAND_DISPLAY").set("DISPLAY", "nosuchhost.invalid:0");
+  Process app(options);
+  expect_one_line_failure(app, kExitTimeout, "the host name nosuchhost.invalid ");
+  EXPECT_EQ(app.stderr_text().find("refused"), std::string::npos) << app.stderr_text();
+}
+
+// Another program destroying the window (xdotool windowclose, which is
+// XDestroyWindow) ends the session as the server going away does.
+TEST(BadInput, WindowDestroyedByAnotherProgramEndsTheProgramWithOneLine) {
+  XvfbSession xvfb;
+  Process app(program_on(xvfb));
+  const Window window = wait_for_windows(xvfb, 1);
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(xvfb.xdotool({"windowclose", std::to_string(window)}));
+  expect_one_line_failure(app, kExitTimeout, "destroyed by another program");
+}
+
+// A menu or a dialog destroyed by another program does not end it: the menu
+// closes as menus do (Esc), the dialog as if the user had closed it, and the
+// main window, no longer disabled, then ends on Esc as always.
+TEST(BadInput, MenuOrDialogDestroyedByAnotherProgramLeavesTheProgramWorking) {
+  XvfbSession xvfb;
+  Process app(program_on(xvfb));
+  const Window main = wait_for_windows(xvfb, 1);
+  ASSERT_NE(main, 0u) << "no window appeared";
+  // The one window besides the main one and `other_than`, once it shows.
+  const auto second_window = [&](Window other_than) {
+    Window found = 0;
+    poll_until(
+        [&] {
+          found = 0;
+          const auto windows = xvfb.x().top_level_windows();
+          for (Window w : windows)
+            if (windows.size() == 2 && w != main && w != other_than) found = w;
+          return found != 0;
+        },
+        kExitTimeout);
+    return found;
+  };
+  const auto destroy = [&](Window window) {
+    ASSERT_TRUE(xvfb.xdotool({"windowclose", std::to_string(window)}));
+    ASSERT_TRUE(poll_until([&] { return xvfb.x().top_level_windows().size() == 1; }, kExitTimeout));
+  };
+
+  ASSERT_TRUE(xvfb.send_keys(main, {"alt+space"}));
+  const Window menu = second_window(0);
+  ASSERT_NE(menu, 0u) << "no menu opened";
+  ASSERT_NO_FATAL_FAILURE(destroy(menu));
+  ASSERT_TRUE(xvfb.type_to_focus({"Escape"}));  // closes the menu that has no window any more
+
+  ASSERT_TRUE(xvfb.send_keys(main, {"alt+space"}));
+  const Window second_menu = second_window(0);
+  ASSERT_NE(second_menu, 0u) << "no menu opened again: " << app.stderr_text();
+  ASSERT_TRUE(xvfb.type_to_focus({"a"}));
+  const Window about = second_window(second_menu);
+  ASSERT_NE(about, 0u) << "no about box opened";
+  ASSERT_NO_FATAL_FAILURE(destroy(about));
+  EXPECT_FALSE(app.has_exited()) << app.stderr_text();
+
+  ASSERT_TRUE(xvfb.type_to_focus({"Escape"}));
+  const auto status = app.wait_for_exit(kExitTimeout);
+  ASSERT_TRUE(status) << "the main window took no Esc after its dialog was destroyed";
+  EXPECT_TRUE(status->exited_with(0)) << *status;
+  EXPECT_EQ(app.stderr_text(), "");
 }
 
 // Without a window manager nobody hands the keyboard on: when the focused

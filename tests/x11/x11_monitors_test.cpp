@@ -116,5 +116,29 @@ TEST(X11MonitorFallback, WithoutRandrXineramaOrTheWholeScreen) {
     }
 }
 
+// Xvfb's one output switches off when the screen is made smaller than it
+// (xrandr --fb 1280x720): RandR has no active monitor, and the whole screen,
+// at its size now, is the one monitor, as where RandR tells none.
+TEST(X11MonitorFallback, NoActiveMonitorIsTheWholeScreenAtItsNewSize) {
+    std::string error;
+    auto server = TestServer::xvfb("1920x1080x24", {}, error);
+    ASSERT_NE(server, nullptr) << error;
+    auto display = X11Display::open({}, error);
+    ASSERT_NE(display, nullptr) << error;
+    const Monitor full{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}};
+    ASSERT_EQ(display->monitors(), std::vector<Monitor>{full});
+    // xrandr's own attempt to put the output back on then fails: its status says nothing here.
+    server->run({"xrandr", "--fb", "1280x720"});
+    const Monitor smaller{{0, 0, 1280, 720}, {0, 0, 1280, 720}};
+    std::vector<display::Event> seen;
+    ASSERT_TRUE(wait_for(*display, [](const display::Event& e) { return e.kind == EventKind::MonitorsChanged; }, seen,
+                         5000))
+        << describe(seen);
+    EXPECT_EQ(display->monitors(), std::vector<Monitor>{smaller});
+    auto opened_now = X11Display::open({}, error);
+    ASSERT_NE(opened_now, nullptr) << error;
+    EXPECT_EQ(opened_now->monitors(), std::vector<Monitor>{smaller});
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -44,6 +44,21 @@ TEST(X11Open, UnsetDisplayIsNamed) {
     EXPECT_NE(error.find("DISPLAY is not set"), std::string::npos) << error;
 }
 
+// A host name that does not resolve is said to be one: the connection's own
+// failure cannot tell it from a server that refused. (".invalid" never
+// resolves; a machine without a name server says it cannot look it up.)
+TEST(X11Open, UnknownHostIsNamed) {
+    OpenOptions options;
+    options.display_name = "nosuchhost.invalid:0";
+    std::string error;
+    EXPECT_EQ(X11Display::open(options, error), nullptr);
+    expect_one_line(error);
+    EXPECT_NE(error.find("cannot open display nosuchhost.invalid:0: the host name nosuchhost.invalid "),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("refused"), std::string::npos) << error;
+}
+
 TEST(X11Open, MissingScreenIsNamed) {
     std::string error;
     auto server = TestServer::xvfb("320x200x24", {}, error);

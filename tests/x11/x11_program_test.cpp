@@ -199,5 +199,48 @@ TEST_F(UnderWindowManager, MinimisedAndGivenBackByTheDesktopComesBackMaximised) 
     EXPECT_FALSE(app_->has_exited());
 }
 
+// A window manager that dies (as in a crash) leaves its window named on the
+// root. The program stops believing in it and takes the keyboard back, so Esc
+// still ends it with the pointer away from its window.
+TEST_F(UnderWindowManager, AfterTheManagerDiesEscStillReachesTheWindow) {
+    start_program();
+    ASSERT_TRUE(reaches({0, 0, 1024, 768, true})) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    ASSERT_TRUE(becomes_small()) << ::testing::PrintToString(last_);
+    server_->kill_window_manager();
+    server_->move_pointer(900, 700);
+    EXPECT_TRUE(e2e::poll_until([&] { return server_->input_focus() == window_; }, 5s))
+        << "the keyboard went to window " << server_->input_focus();
+    ASSERT_EQ(server_->run({"xdotool", "key", "Escape"}), 0);
+    const auto status = app_->wait_for_exit(5s);
+    ASSERT_TRUE(status) << "Esc did not reach the program once its window manager had gone";
+    EXPECT_TRUE(status->exited_with(0)) << *status;
+}
+
+class OnXvfb : public ProgramOnServer {
+protected:
+    void SetUp() override {
+        std::string error;
+        server_ = TestServer::xvfb("1920x1080x24", {}, error);
+        ASSERT_NE(server_, nullptr) << error;
+    }
+};
+
+// The screen made smaller than Xvfb's one output (xrandr --fb) switches the
+// output off: with no monitor active the window fills the whole screen at its
+// new size, and maximising again gives the same.
+TEST_F(OnXvfb, WithNoActiveMonitorMaximisedIsTheWholeScreen) {
+    start_program();
+    ASSERT_TRUE(reaches({0, 0, 1920, 1080, true})) << ::testing::PrintToString(last_);
+    server_->run({"xrandr", "--fb", "1280x720"});  // fails putting the output back on, as it must
+    const WindowGeometry smaller{0, 0, 1280, 720, true};
+    EXPECT_TRUE(reaches(smaller)) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    ASSERT_TRUE(reaches({0, 0, 400, 240, true})) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    EXPECT_TRUE(reaches(smaller)) << "maximised again: " << ::testing::PrintToString(last_);
+    EXPECT_FALSE(app_->has_exited());
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -220,6 +220,15 @@ bool TestServer::start_window_manager(std::string& error) {
     return false;
 }
 
+void TestServer::kill_window_manager() {
+    if (wm_pid_ <= 0) return;
+    kill(wm_pid_, SIGKILL);
+    int status = 0;
+    waitpid(wm_pid_, &status, 0);
+    wm_pid_ = -1;
+    sync();
+}
+
 void TestServer::pause(bool paused) { kill(pid_, paused ? SIGSTOP : SIGCONT); }
 
 void TestServer::kill_now() {

@@ -55,6 +55,9 @@ public:
     bool second_output(bool on) const;
     // Starts a window manager (openbox) and waits until it announces itself.
     bool start_window_manager(std::string& error);
+    // Kills the window manager as a crash would (SIGKILL): it cleans nothing
+    // up, and its check window stays named on the root.
+    void kill_window_manager();
     // Stops and resumes the server's process, or ends it for good.
     void pause(bool paused);
     void kill_now();

@@ -4,6 +4,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "x11/x11_display_fixture.h"
@@ -155,6 +156,59 @@ TEST_F(X11UnderWindowManager, AltF4IsACloseRequest) {
     }, seen);
     ASSERT_TRUE(close.has_value()) << describe(seen);
     EXPECT_EQ(close->window, window);
+}
+
+// A window manager that dies (killed, as a crash) leaves its check window
+// named on the root. The display follows its end: it takes the keyboard back
+// itself, so keys reach the window wherever the pointer is, and it minimises
+// nothing that nobody could give back. A display opened afterwards does not
+// believe the stale name, and a manager that starts later is followed.
+TEST(X11WindowManagerComesAndGoes, AManagerThatDiesIsNoLongerBelievedAndOneThatStartsIsFollowed) {
+    std::string error;
+    auto server = TestServer::xvfb("640x480x24", {}, error);
+    ASSERT_NE(server, nullptr) << error;
+    ASSERT_TRUE(server->start_window_manager(error)) << error;
+    auto display = X11Display::open({}, error);
+    ASSERT_NE(display, nullptr) << error;
+    ASSERT_TRUE(display->has_window_manager());
+    const display::ScreenRect rect{40, 40, 200, 100};
+    const auto window = display->create_window(rect);
+    display->set_visible(window, true);
+    display->present(window, pattern_surface(rect.width, rect.height));
+    std::vector<display::Event> seen;
+    // The server and the manager answer in their own time: events are read meanwhile.
+    const auto comes_to = [&](const std::function<bool()>& condition) {
+        for (int round = 0; round < 60 && !condition(); ++round)
+            wait_for(*display, [](const display::Event&) { return false; }, seen, 50);
+        return condition();
+    };
+    ASSERT_TRUE(comes_to([&] {
+        const auto now = server->geometry(window);
+        return now && now->viewable;
+    }));
+
+    server->kill_window_manager();
+    ASSERT_FALSE(server->cardinal_property(server->root(), "_NET_SUPPORTING_WM_CHECK").empty())
+        << "the manager cleaned up after itself: nothing stale to believe";
+    ASSERT_TRUE(comes_to([&] { return !display->has_window_manager(); })) << describe(seen);
+    EXPECT_FALSE(display->iconify(window).ok) << "nobody is left to give a minimised window back";
+
+    server->move_pointer(600, 450);  // off the window: keys no longer follow the pointer to it
+    server->press_key(XKB_KEY_Escape, true);
+    server->press_key(XKB_KEY_Escape, false);
+    const auto escape = wait_for(*display, [](const display::Event& e) {
+        return e.kind == EventKind::KeyDown && e.key == 0x1B;  // VK_ESCAPE
+    }, seen);
+    ASSERT_TRUE(escape.has_value()) << "Esc did not reach the window: " << describe(seen);
+    EXPECT_EQ(escape->window, window);
+
+    auto later = X11Display::open({}, error);
+    ASSERT_NE(later, nullptr) << error;
+    EXPECT_FALSE(later->has_window_manager()) << "the dead manager's window, still named on the root, was believed";
+    later.reset();
+
+    ASSERT_TRUE(server->start_window_manager(error)) << error;
+    EXPECT_TRUE(comes_to([&] { return display->has_window_manager(); })) << "a manager that started later was not followed";
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST_F(X11DisplayTest, WindowIsPlacedAndSizedExactly) {
     EXPECT_FALSE(server().geometry(window).has_value());
 }
 
+// WM_NORMAL_HINTS's position and size, which a window manager reads as the
+// user's placement, are the window's own: as made (a window is made at its
+// template's size and placed after), and after every change.
+TEST_F(X11DisplayTest, NormalHintsSayWhereTheWindowIs) {
+    const auto hinted = [&](display::NativeWindow window) {
+        const auto hints = server().cardinal_property(window, "WM_NORMAL_HINTS");
+        return hints.size() >= 5 ? std::vector<std::uint32_t>(hints.begin() + 1, hints.begin() + 5) : hints;
+    };
+    const auto window = show_window({10, 20, 403, 244});
+    EXPECT_EQ(hinted(window), (std::vector<std::uint32_t>{10, 20, 403, 244}));
+    display().set_geometry(window, {0, 0, 400, 240});
+    settle();
+    EXPECT_EQ(hinted(window), (std::vector<std::uint32_t>{0, 0, 400, 240}));
+    display().set_geometry(window, {7, 9, 400, 240});
+    settle();
+    EXPECT_EQ(hinted(window), (std::vector<std::uint32_t>{7, 9, 400, 240}));
+}
+
 TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
     EXPECT_EQ(display().transport(), Transport::SharedMemory);
     const auto window = show_window({0, 0, 300, 200});

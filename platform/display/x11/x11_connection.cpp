@@ -1,10 +1,14 @@
 #include "display/x11/x11_connection.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace velmora::display::x11 {
@@ -27,6 +31,50 @@ bool local_socket_missing(const std::string& name) {
     if (number < 0) return false;
     std::error_code ignored;
     return !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number), ignored);
+}
+
+// The host of a name that reaches a server over the network
+// ("[protocol/]host:N[.S]"), or nothing for a local one (":N", "unix:N", a
+// socket's path) and DECnet's "host::N", which no name lookup serves.
+std::optional<std::string> network_host(const std::string& name) {
+    if (name.empty() || name[0] == '/') return std::nullopt;
+    std::string rest = name;
+    if (const auto slash = rest.find('/'); slash != std::string::npos) {
+        if (rest.compare(0, slash, "unix") == 0) return std::nullopt;
+        rest = rest.substr(slash + 1);
+    }
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0 || rest[colon - 1] == ':') return std::nullopt;
+    std::string host = rest.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host == "unix") return std::nullopt;
+    return host;
+}
+
+// Why the host of a network name cannot be reached by name, if that is why
+// the connection failed: the library's own failure says no more than that
+// the server could not be had.
+std::optional<std::string> host_lookup_failure(const std::string& name) {
+    const auto host = network_host(name);
+    if (!host) return std::nullopt;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(host->c_str(), nullptr, &hints, &found);
+    if (found != nullptr) freeaddrinfo(found);
+    switch (code) {
+    case 0: return std::nullopt;
+    case EAI_NONAME:
+#ifdef EAI_NODATA
+    case EAI_NODATA:
+#endif
+#ifdef EAI_ADDRFAMILY
+    case EAI_ADDRFAMILY:
+#endif
+        return "the host name " + *host + " does not resolve";
+    default: return "the host name " + *host + " could not be looked up (" + gai_strerror(code) + ")";
+    }
 }
 
 std::string screen_part(const std::string& name) {
@@ -71,9 +119,10 @@ std::unique_ptr<Connection> Connection::open(const char* requested, RetryPolicy 
         const int code = xcb_connection_has_error(connection);
         if (code == 0) return std::unique_ptr<Connection>(new Connection(connection, screen_number, name));
         xcb_disconnect(connection);
-        error = "cannot open display " + name + ": " + describe(code, saved_errno, name);
-        // Only a stream error can be a passing refusal; a bad name or screen stays bad.
-        if (code != XCB_CONN_ERROR) break;
+        const auto unresolved = code == XCB_CONN_ERROR ? host_lookup_failure(name) : std::nullopt;
+        error = "cannot open display " + name + ": " + (unresolved ? *unresolved : describe(code, saved_errno, name));
+        // Only a stream error can be a passing refusal; a bad name, screen or host stays bad.
+        if (code != XCB_CONN_ERROR || unresolved) break;
     }
     return nullptr;
 }

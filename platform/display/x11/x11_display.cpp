@@ -197,14 +197,17 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     xcb_xkb_get_device_info_reply_t* info = xcb_xkb_get_device_info_reply(c, device, nullptr);
     const std::int32_t device_id = info != nullptr ? info->deviceID : -1;
     std::free(info);
+    std::optional<ScreenRect> area;
+    xcb_window_t check = XCB_NONE;
+    std::optional<xcb_get_property_cookie_t> self_check;
     if (ewmh_ready_) {
-        xcb_window_t check = 0;
-        window_manager_ = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, wm_check, &check, nullptr) != 0 && check != 0;
-        const auto area = read_work_area(&ewmh_, work_area, current_desktop);
-        // A work area left on the root by a window manager that has gone means nothing.
-        if (window_manager_) desktop_work_area_ = area;
+        if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, wm_check, &check, nullptr) == 0) check = XCB_NONE;
+        area = read_work_area(&ewmh_, work_area, current_desktop);
+        // A window manager that died leaves its window named on the root:
+        // whether the window still names itself is asked now and answered
+        // along with the keyboard's questions, in no round of its own.
+        if (check != XCB_NONE) self_check = ask_window_manager_check(check);
     }
-    monitors_ = monitors_with_work_area();
     if (!xkb_supported || device_id < 0) {
         error = "the X server's keyboard extension does not answer";
         return false;
@@ -212,6 +215,10 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     keyboard_ = Keyboard::create(c, device_id, error);
     if (!keyboard_) return false;
     keyboard_->set_first_event(xkb->first_event);
+    if (self_check) settle_window_manager(check, *self_check);
+    // A work area left on the root by a window manager that has gone means nothing.
+    if (window_manager_) desktop_work_area_ = area;
+    monitors_ = monitors_with_work_area();
 
     if (format_.needs_colormap) {
         colormap_ = xcb_generate_id(c);
@@ -339,6 +346,7 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     xcb_configure_window(connection_->get(), window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
+    if (rect != record->rect) write_normal_hints(window, rect);
     record->rect = rect;
     xcb_flush(connection_->get());
 }

@@ -100,10 +100,16 @@ private:
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
+    void write_normal_hints(xcb_window_t window, const ScreenRect& rect);
     void focus_latest_shown();
     void wait_until_read(xcb_shm_seg_t segment);
     bool exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const;
+    // The window manager's presence: the window the root names must exist
+    // and name itself (EWMH), and its destruction is the manager's end.
+    xcb_get_property_cookie_t ask_window_manager_check(xcb_window_t check);
+    void settle_window_manager(xcb_window_t check, xcb_get_property_cookie_t self_check);
     void refresh_window_manager();
+    std::optional<Event> follow_destruction(xcb_window_t window);
     std::optional<Event> follow_wm_state(xcb_window_t window);
 
     // Events: reading, translating, and the ones the display settles itself.
@@ -133,6 +139,7 @@ private:
     std::vector<Monitor> layout_;  // the monitors' bounds, before the work area
     std::optional<ScreenRect> desktop_work_area_;  // the window manager's, while one runs
     bool window_manager_ = false;
+    xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
     std::optional<double> text_dpi_;
     std::string fatal_error_;
     bool quit_reported_ = false;

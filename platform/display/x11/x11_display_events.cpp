@@ -157,9 +157,18 @@ bool X11Display::refresh_monitors() {
     const xcb_screen_t* screen = connection_->screen();
     std::vector<Monitor> randr;
     std::vector<ScreenRect> xinerama;
+    // The screen's size in the connection's set-up is the one it had then;
+    // the root's geometry is the size now (a resized screen whose outputs
+    // are all off has no monitor, and is used whole).
+    const auto root_geometry = xcb_get_geometry(c, screen->root);
     if (extensions_.randr_monitors) randr = read_randr_monitors(c, request_monitors(c, screen->root));
     if (randr.empty() && extensions_.xinerama) xinerama = read_xinerama_screens(c, xcb_xinerama_query_screens(c));
-    layout_ = choose_monitors(randr, xinerama, ScreenRect{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    ScreenRect whole{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    if (xcb_get_geometry_reply_t* root = xcb_get_geometry_reply(c, root_geometry, nullptr)) {
+        whole = ScreenRect{0, 0, root->width, root->height};
+        std::free(root);
+    }
+    layout_ = choose_monitors(randr, xinerama, whole);
     auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;
     monitors_ = std::move(fresh);
@@ -268,6 +277,14 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
             (focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE))
             focus_latest_shown();
         return std::nullopt;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(raw);
+        if (destroyed->window != wm_check_window_ || wm_check_window_ == XCB_NONE)
+            return follow_destruction(destroyed->window);
+        refresh_window_manager();
+        if (!refresh_work_area()) return std::nullopt;
+        return Event{EventKind::MonitorsChanged};
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);

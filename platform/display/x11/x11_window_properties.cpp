@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/x11/x11_display.h"
@@ -54,11 +56,7 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
                                         host);
     write_title(window, request.utf8_title);
 
-    // Placement and size are the platform's, as a user's explicit choice.
-    xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, request.rect.x, request.rect.y);
-    xcb_icccm_size_hints_set_size(&size, 1, request.rect.width, request.rect.height);
-    xcb_icccm_set_wm_normal_hints(c, window, &size);
+    write_normal_hints(window, request.rect);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
@@ -76,6 +74,17 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
     if (request.kind == WindowKind::Dialog) type = ewmh_._NET_WM_WINDOW_TYPE_DIALOG;
     if (request.kind == WindowKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
     xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
+}
+
+// Placement and size are the platform's, as a user's explicit choice; they
+// follow the window as the platform moves and sizes it (a window is made at
+// its template's size and placed after), so that the hints always say what
+// the window is.
+void X11Display::write_normal_hints(xcb_window_t window, const ScreenRect& rect) {
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, rect.x, rect.y);
+    xcb_icccm_size_hints_set_size(&size, 1, std::max(rect.width, 1), std::max(rect.height, 1));
+    xcb_icccm_set_wm_normal_hints(connection_->get(), window, &size);
 }
 
 void X11Display::write_title(xcb_window_t window, const std::string& title) {
@@ -181,11 +190,65 @@ std::optional<Event> X11Display::follow_wm_state(xcb_window_t window) {
     return event;
 }
 
+// The events of the check window are selected before it is asked about: a
+// manager that ends after the answer is heard of by the window's destruction.
+xcb_get_property_cookie_t X11Display::ask_window_manager_check(xcb_window_t check) {
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_->get(), check, XCB_CW_EVENT_MASK, &events);
+    return xcb_ewmh_get_supporting_wm_check(&ewmh_, check);
+}
+
+// A window that is gone, or that does not name itself, is no manager's.
+void X11Display::settle_window_manager(xcb_window_t check, xcb_get_property_cookie_t self_check) {
+    xcb_window_t named = XCB_NONE;
+    xcb_generic_error_t* error = nullptr;
+    const bool running = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, self_check, &named, &error) != 0 && named == check;
+    std::free(error);
+    window_manager_ = running;
+    wm_check_window_ = running ? check : XCB_NONE;
+}
+
+// The root names another check window, or none, or the named one went: a
+// manager came, was replaced or ended. When it ended nobody hands the
+// keyboard on any more, and the window shown last takes it back.
 void X11Display::refresh_window_manager() {
     if (!ewmh_ready_) return;
-    xcb_window_t check = 0;
+    const bool had = window_manager_;
+    window_manager_ = false;
+    wm_check_window_ = XCB_NONE;
+    xcb_window_t check = XCB_NONE;
     const auto cookie = xcb_ewmh_get_supporting_wm_check(&ewmh_, connection_->screen()->root);
-    window_manager_ = xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, cookie, &check, nullptr) != 0 && check != 0;
+    if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, cookie, &check, nullptr) != 0 && check != XCB_NONE)
+        settle_window_manager(check, ask_window_manager_check(check));
+    if (had && !window_manager_) focus_latest_shown();
+}
+
+// A window of ours that another client destroyed (xdotool windowclose,
+// xkill). The program's main window gone is the end of the session, as a
+// lost connection is. A dialog is closed as if the user had closed it, so
+// that its owner is not left disabled; a menu is only forgotten: it closes
+// as menus do, on the next click or Esc. Windows the display destroyed
+// itself are no longer recorded when the notice comes.
+std::optional<Event> X11Display::follow_destruction(xcb_window_t window) {
+    WindowRecord* record = find(window);
+    if (record == nullptr) return std::nullopt;
+    const WindowKind kind = record->kind;
+    const bool was_shown = record->mapped;
+    windows_.erase(window);
+    std::erase(shown_, window);
+    if (was_shown) focus_latest_shown();
+    switch (kind) {
+    case WindowKind::Normal:
+        if (fatal_error_.empty()) fatal_error_ = "the window was destroyed by another program";
+        return Event{EventKind::Quit};
+    case WindowKind::Dialog: {
+        Event close{EventKind::CloseRequest};
+        close.window = window;
+        return close;
+    }
+    case WindowKind::Popup: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace velmora::display::x11
