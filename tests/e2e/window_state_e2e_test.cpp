@@ -102,6 +102,16 @@ TEST_F(WindowStateOnXvfb, EnterAtStartTogglesTheState) {
   EXPECT_FALSE(app_->has_exited()) << "Enter ended the program";
 }
 
+// Keys typed faster than the program reads them go where they would go one by
+// one: Tab moves the focus to Exit, and the Space behind it presses Exit.
+TEST_F(WindowStateOnXvfb, KeysTypedTogetherGoToTheFocusOfTheirTurn) {
+  ASSERT_TRUE(xvfb_->x().focus(window_));
+  ASSERT_TRUE(xvfb_->xdotool({"key", "--delay", "0", "Tab", "space"}));
+  const auto status = app_->wait_for_exit(kSettleTimeout);
+  ASSERT_TRUE(status) << "Tab then Space did not press Exit; the window is at " << where();
+  EXPECT_TRUE(status->exited_with(0)) << *status;
+}
+
 TEST_F(WindowStateOnXvfb, DragMovesTheSmallWindowAndRestoreReturnsThere) {
   ASSERT_TRUE(click_at(kButtonX, kButtonY));
   ASSERT_TRUE(reaches({0, 0, 400, 240}));

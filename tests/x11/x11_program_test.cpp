@@ -217,6 +217,27 @@ TEST_F(UnderWindowManager, AfterTheManagerDiesEscStillReachesTheWindow) {
     EXPECT_TRUE(status->exited_with(0)) << *status;
 }
 
+// A close request from the window manager (openbox's Alt+F4) during a drag
+// with the mouse is not lost: the program ends, normally, once the drag ends.
+TEST_F(UnderWindowManager, ACloseDuringADragEndsTheProgramWhenTheDragEnds) {
+    start_program();
+    ASSERT_TRUE(reaches({0, 0, 1024, 768, true})) << ::testing::PrintToString(last_);
+    click(kButtonX, kButtonY);
+    ASSERT_TRUE(becomes_small()) << ::testing::PrintToString(last_);
+    const int x = last_->x + kBareX;
+    const int y = last_->y + kBareY;
+    const auto at = [](int v) { return std::to_string(v); };
+    ASSERT_EQ(server_->run({"xdotool", "mousemove", at(x), at(y), "mousedown", "1", "sleep", "0.3", "mousemove",
+                            at(x + 30), at(y + 20), "sleep", "0.2", "key", "alt+F4", "sleep", "0.3", "mousemove",
+                            at(x + 60), at(y + 40), "sleep", "0.2"}),
+              0);
+    EXPECT_FALSE(app_->has_exited()) << "the program ended before the drag did";
+    ASSERT_EQ(server_->run({"xdotool", "mouseup", "1"}), 0);
+    const auto status = app_->wait_for_exit(5s);
+    ASSERT_TRUE(status) << "the close request made during the drag was lost";
+    EXPECT_TRUE(status->exited_with(0)) << *status;
+}
+
 class OnXvfb : public ProgramOnServer {
 protected:
     void SetUp() override {
