@@ -72,9 +72,11 @@ BOOL CKORAVELDlg::OnInitDialog() {
     readout.Format(L"Size: X = %d, Y = %d", client.right - client.left, client.bottom - client.top);
     SetDlgItemText(IDC_SIZE_TEXT, readout);
 
-    // The normal placement: 400 x 240 at the screen origin. The toggle then
+    // The normal placement: 400 x 240 at the screen origin, at 96 dpi, and
+    // as much larger as the monitor's scale makes the panel. The toggle then
     // maximises the window, before anything of it is shown.
-    MoveWindow(0, 0, 400, 240, TRUE);
+    const UINT dpi = GetDpiForWindow(m_hWnd);
+    MoveWindow(0, 0, MulDiv(400, static_cast<int>(dpi), 96), MulDiv(240, static_cast<int>(dpi), 96), TRUE);
     OnBnClickedMaximize();
 
     m_colorBorder = RGB(255, 0, 0);

@@ -27,6 +27,10 @@ struct ScreenRect {
 struct Monitor {
     ScreenRect bounds;
     ScreenRect work_area;
+    // Device pixels per unit the program sizes itself in (96 dpi): what the
+    // desktop asks for on this monitor. The pattern stays in device pixels;
+    // text, dialogs, the restored window and the platform's own drawing grow.
+    double scale = 1.0;
     bool operator==(const Monitor&) const = default;
 };
 
@@ -166,8 +170,6 @@ public:
     virtual void take_focus(NativeWindow /*window*/) {}
     // Whether a window manager runs: without one, the platform decides placement and focus alone.
     virtual bool has_window_manager() const { return false; }
-    // Dots per inch that the user set for text (X resource Xft.dpi), if any.
-    virtual std::optional<double> text_dpi() const { return std::nullopt; }
     // Why the display stopped working (the connection to the server was
     // lost, or another program destroyed the main window), or empty while it
     // works. Set once a Quit event reported it.

@@ -709,6 +709,13 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 LONG GetDialogBaseUnits();
 
 int GetSystemMetrics(int index);
+// Dots per inch of the monitor that holds the window (96 times its scale);
+// the system's is the primary monitor's.
+UINT GetDpiForWindow(HWND hwnd);
+UINT GetDpiForSystem();
+// a * b / c rounded to the nearest whole number, -1 when c is 0 or the result
+// does not fit.
+int MulDiv(int a, int b, int c);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

@@ -55,4 +55,13 @@ HWND window_needing_paint();
 // work area.
 POINT centred_position(HWND window, HWND over, HWND monitor_of);
 
+// The scale of the monitor that holds most of a window's top-level window
+// (where it would be restored, when minimised); with no window, the primary
+// monitor's. 1 at 96 dpi, 2 at 192.
+double window_scale(HWND hwnd);
+// A length in 96-dpi units at a scale, rounded to whole pixels.
+int scaled(int length, double scale);
+// The width of the platform's lines (edges, focus rectangles, separators) at a scale.
+int line_width(double scale);
+
 }  // namespace velmora::ui

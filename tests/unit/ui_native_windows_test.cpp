@@ -85,7 +85,7 @@ int dialog_width(HWND owner) {
 TEST_F(NativeWindows, UsersTextResolutionScalesDialogUnits) {
     const int at_96 = dialog_width(host_);
     ASSERT_GT(at_96, 0);
-    display_.set_text_dpi(192.0);
+    display_.set_scale(2.0);
     const int at_192 = dialog_width(host_);
     // Twice the font, twice the dialog units, give or take the font's rounding.
     EXPECT_NEAR(at_192, 2 * at_96, at_96 / 10) << at_96 << " px at 96 dpi";

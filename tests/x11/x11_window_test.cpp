@@ -211,7 +211,7 @@ TEST_F(X11DisplayTest, TextResolutionComesFromTheResourceDatabase) {
         std::string error;
         auto display = X11Display::open({}, error);
         ASSERT_NE(display, nullptr) << error;
-        EXPECT_EQ(display->text_dpi(), c.dpi) << c.resources;
+        for (const auto& monitor : display->monitors()) EXPECT_EQ(monitor.scale, c.dpi.value_or(96.0) / 96.0) << c.resources;
     }
     xcb_delete_property(server().c(), server().root(), XCB_ATOM_RESOURCE_MANAGER);
     server().sync();

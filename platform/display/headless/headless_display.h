@@ -37,15 +37,17 @@ public:
     void release_pointer() override { grabbed_ = 0; }
     void take_focus(NativeWindow window) override { focused_ = window; }
     bool has_window_manager() const override { return window_manager_; }
-    std::optional<double> text_dpi() const override { return text_dpi_; }
 
     // The layout changes while the program runs: the program hears of it as
     // the next event.
     void change_monitors(std::vector<Monitor> monitors);
     // Whether a virtual window manager runs (it grants full-screen state).
     void set_window_manager(bool runs) { window_manager_ = runs; }
-    // The user's text resolution, as the X resource Xft.dpi gives it.
-    void set_text_dpi(std::optional<double> dpi) { text_dpi_ = dpi; }
+    // The desktop's scale on every monitor (each monitor may also come with
+    // its own, from the constructor or change_monitors).
+    void set_scale(double scale) {
+        for (Monitor& m : monitors_) m.scale = scale;
+    }
     // The display refuses to make windows from now on, as a server out of resources does.
     void refuse_windows(bool refuse) { refuse_windows_ = refuse; }
     NativeWindow focused() const { return focused_; }
@@ -108,7 +110,6 @@ private:
 
     std::vector<Monitor> monitors_;
     bool window_manager_ = false;
-    std::optional<double> text_dpi_;
     bool refuse_windows_ = false;
     NativeWindow focused_ = 0;
     NativeWindow grabbed_ = 0;

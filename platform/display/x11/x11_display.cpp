@@ -60,6 +60,12 @@ std::optional<double> dpi_from_resources(xcb_connection_t* c, xcb_get_property_c
 
 }  // namespace
 
+std::vector<Monitor> X11Display::monitors() const {
+    std::vector<Monitor> scaled = monitors_;
+    for (Monitor& m : scaled) m.scale = scale_;
+    return scaled;
+}
+
 std::unique_ptr<X11Display> X11Display::open(const OpenOptions& options, std::string& error) {
     auto connection = Connection::open(options.display_name, options.retry, error);
     if (!connection) return nullptr;
@@ -161,7 +167,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         current_desktop = xcb_ewmh_get_current_desktop(&ewmh_, connection_->screen_number());
     }
 
-    text_dpi_ = dpi_from_resources(c, resources_cookie);
+    scale_ = dpi_from_resources(c, resources_cookie).value_or(96.0) / 96.0;
     if (shm_present) {
         xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, shm_version, nullptr);
         // Segments are passed as file descriptors, which needs MIT-SHM 1.2.

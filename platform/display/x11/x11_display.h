@@ -39,7 +39,9 @@ public:
     X11Display(const X11Display&) = delete;
     X11Display& operator=(const X11Display&) = delete;
 
-    std::vector<Monitor> monitors() const override { return monitors_; }
+    // Every monitor has the scale of the user's text resolution (Xft.dpi / 96):
+    // an X desktop sets one for the whole screen.
+    std::vector<Monitor> monitors() const override;
     NativeWindow create_window(const ScreenRect& rect) override;
     std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) override;
     void destroy_window(NativeWindow window) override;
@@ -60,7 +62,6 @@ public:
     void release_pointer() override;
     void take_focus(NativeWindow window) override;
     bool has_window_manager() const override { return window_manager_; }
-    std::optional<double> text_dpi() const override { return text_dpi_; }
     std::string fatal_error() const override { return fatal_error_; }
 
     // What the display found on the server, for tests and benchmarks.
@@ -140,7 +141,7 @@ private:
     std::optional<ScreenRect> desktop_work_area_;  // the window manager's, while one runs
     bool window_manager_ = false;
     xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
-    std::optional<double> text_dpi_;
+    double scale_ = 1.0;
     std::string fatal_error_;
     bool quit_reported_ = false;
 

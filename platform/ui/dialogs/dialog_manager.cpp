@@ -140,9 +140,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     ui::DialogInfo info;
     if (tpl->style & DS_SETFONT) {
         LOGFONTW lf{};
-        // The user's text resolution (Xft.dpi) sizes the dialog font, and
-        // dialog units with it; 96 where none is set.
-        const int dpi = static_cast<int>(std::lround(wm().display().text_dpi().value_or(96.0)));
+        // The scale of the monitor the dialog appears on (its owner's, or the
+        // primary one) sizes the dialog font, and dialog units with it.
+        const int dpi = ui::scaled(96, ui::window_scale(parent));
         lf.lfHeight = -ui::mul_div(tpl->point_size, dpi, 72);
         lf.lfWeight = tpl->weight;
         lf.lfItalic = tpl->italic;
