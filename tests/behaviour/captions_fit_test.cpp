@@ -14,9 +14,14 @@ namespace velmora::testing {
 namespace {
 
 // The focus rectangle is drawn 3 pixels inside the button's face, and the face
-// lies 1 pixel inside a default button's black frame; text must keep clear of
-// the focus rectangle's dotted line by a pixel more.
-constexpr int kPushButtonMargin = 1 + 3 + 1;
+// lies a line inside a default button's black frame; a caption keeps clear of
+// the focus rectangle's dotted line across, and its line of text (leading
+// included) stays within the focus rectangle from top to bottom. All of it
+// grows with the scale.
+int push_button_margin_x(double scale) {
+    return ui::line_width(scale) + ui::scaled(3, scale) + ui::line_width(scale);
+}
+int push_button_margin_y(double scale) { return ui::line_width(scale) + ui::scaled(3, scale); }
 
 std::wstring class_of(HWND hwnd) {
     wchar_t name[32] = {};
@@ -49,7 +54,9 @@ std::vector<std::wstring> captions_that_overflow(HWND dialog) {
         bool fits = true;
         if (cls == L"Button" && (style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) {
             const SIZE s = text_size(kid, text, DT_SINGLELINE, 0);
-            fits = s.cx <= client.right - 2 * kPushButtonMargin && s.cy <= client.bottom - 2 * kPushButtonMargin;
+            const double scale = ui::window_scale(kid);
+            fits = s.cx <= client.right - 2 * push_button_margin_x(scale) &&
+                   s.cy <= client.bottom - 2 * push_button_margin_y(scale);
         } else if (cls == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX) {
             const SIZE s = text_size(kid, text, DT_SINGLELINE, 0);
             fits = s.cx <= client.right - 2 * s.cy;
@@ -71,11 +78,36 @@ HWND second_dialog() {
     return tops.size() > 1 ? tops.back() : nullptr;
 }
 
-class CaptionsFit : public ::testing::TestWithParam<const char*> {};
+// Controls of the restored main dialog that stick out of its client area.
+std::vector<int> controls_outside(HWND dialog) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    ClientToScreen(dialog, reinterpret_cast<POINT*>(&client.left));
+    ClientToScreen(dialog, reinterpret_cast<POINT*>(&client.right));
+    std::vector<int> outside;
+    for (HWND kid = GetWindow(dialog, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(kid, &r);
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom)
+            outside.push_back(GetDlgCtrlID(kid));
+    }
+    return outside;
+}
 
+struct CaptionCase {
+    const char* lang;
+    double scale;
+};
+
+class CaptionsFit : public ::testing::TestWithParam<CaptionCase> {};
+
+// At every scale the captions fit their controls, and the whole panel lies
+// inside the restored window, which grows with it.
 TEST_P(CaptionsFit, InTheMainDialogInBothStatesTheColourDialogAndTheAboutBox) {
-    UiLanguage language(GetParam());
+    UiLanguage language(GetParam().lang);
     ProgramRun program;
+    program.display.set_scale(GetParam().scale);
+    std::vector<int> outside_restored;
     std::vector<std::wstring> maximised, restored, colour, about;
     bool colour_seen = false;
     bool about_seen = false;
@@ -87,6 +119,7 @@ TEST_P(CaptionsFit, InTheMainDialogInBothStatesTheColourDialogAndTheAboutBox) {
         .then([&](auto& d) {
             EXPECT_FALSE(IsZoomed(main_window()));
             restored = captions_that_overflow(main_window());
+            outside_restored = controls_outside(main_window());
             const POINT p = centre_of(IDC_BORDER_COLOR);
             d.click(p.x, p.y);
         })
@@ -112,10 +145,17 @@ TEST_P(CaptionsFit, InTheMainDialogInBothStatesTheColourDialogAndTheAboutBox) {
     EXPECT_EQ(restored, std::vector<std::wstring>{});
     EXPECT_EQ(colour, std::vector<std::wstring>{});
     EXPECT_EQ(about, std::vector<std::wstring>{});
+    EXPECT_EQ(outside_restored, std::vector<int>{}) << "controls outside the restored window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CaptionsFit, ::testing::Values("en_US.UTF-8", "ja_JP.UTF-8"),
-                         [](const auto& test) { return std::string(test.param).substr(0, 2); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, CaptionsFit,
+                         ::testing::Values(CaptionCase{"en_US.UTF-8", 1.0}, CaptionCase{"ja_JP.UTF-8", 1.0},
+                                           CaptionCase{"en_US.UTF-8", 1.5}, CaptionCase{"ja_JP.UTF-8", 1.5},
+                                           CaptionCase{"en_US.UTF-8", 2.0}, CaptionCase{"ja_JP.UTF-8", 2.0}),
+                         [](const auto& test) {
+                             return std::string(test.param.lang).substr(0, 2) + "_at_" +
+                                    std::to_string(static_cast<int>(test.param.scale * 100));
+                         });
 
 }  // namespace
 }  // namespace velmora::testing

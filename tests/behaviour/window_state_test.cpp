@@ -5,12 +5,14 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gdi/dc_target.h"
+#include "pixel_rule.h"
 #include "program_harness.h"
 #include "resource.h"
 #include "res_strings.h"
@@ -403,6 +405,89 @@ TEST(WindowState, EscCancelsADrag) {
     EXPECT_EQ(describe(after.rect), describe(kNormal));
     EXPECT_FALSE(after.zoomed);
     EXPECT_FALSE(captured);
+}
+
+// The scale grows what the program sizes itself (the restored window) and
+// leaves device pixels alone: maximised is the monitor's own pixels, and the
+// readout counts device pixels either way.
+TEST(WindowState, TheRestoredWindowGrowsWithTheScaleAndTheReadoutStaysInDevicePixels) {
+    struct Case {
+        double scale;
+        RECT restored;
+        UINT dpi;
+    };
+    for (const Case c : {Case{1.0, {0, 0, 400, 240}, 96}, Case{1.5, {0, 0, 600, 360}, 144},
+                         Case{2.0, {0, 0, 800, 480}, 192}, Case{1.25, {0, 0, 500, 300}, 120}}) {
+        ProgramRun program;
+        program.display.set_scale(c.scale);
+        Seen maximised, restored;
+        UINT dpi = 0;
+        program.then([&](auto& d) {
+            maximised = seen_now();
+            dpi = GetDpiForWindow(main_window());
+            d.key(VK_RETURN);
+        });
+        program.then([&](auto& d) {
+            restored = seen_now();
+            press_escape(d);
+        });
+        program.run();
+        const std::string label = "scale " + std::to_string(c.scale);
+        expect_state(maximised, kScreen, true, L"Restore", label + ", maximised");
+        expect_state(restored, c.restored, false, L"Maximize", label + ", restored");
+        EXPECT_EQ(dpi, c.dpi) << label;
+    }
+}
+
+// A screen too small for the scaled panel (960 dpi, or 320 x 200): nothing
+// breaks, and the pattern stays exact where it shows.
+TEST(WindowState, AScreenTooSmallForThePanelKeepsThePatternExact) {
+    struct Case {
+        int width, height;
+        double scale;
+    };
+    for (const Case c : {Case{1920, 1080, 10.0}, Case{320, 200, 1.0}, Case{320, 200, 2.0}}) {
+        ProgramRun program(c.width, c.height);
+        program.display.set_scale(c.scale);
+        std::vector<std::string> wrong;
+        auto check = [&](const char* when) {
+            gdi::flush_pending_drawing();
+            RECT r{};
+            GetClientRect(main_window(), &r);
+            const gdi::Surface* surface = ui::top_level_surface(main_window());
+            // Every pixel that no control covers.
+            std::vector<RECT> controls;
+            for (HWND kid = GetWindow(main_window(), GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
+                RECT k{};
+                GetWindowRect(kid, &k);
+                ScreenToClient(main_window(), reinterpret_cast<POINT*>(&k.left));
+                ScreenToClient(main_window(), reinterpret_cast<POINT*>(&k.right));
+                if (IsWindowVisible(kid)) controls.push_back(k);
+            }
+            auto covered = [&](int x, int y) {
+                return std::any_of(controls.begin(), controls.end(), [&](const RECT& k) {
+                    return x >= k.left && x < k.right && y >= k.top && y < k.bottom;
+                });
+            };
+            for (int y = 0; y < r.bottom; ++y)
+                for (int x = 0; x < r.right; ++x)
+                    if (!covered(x, y) &&
+                        (surface->at(x, y) & 0xFFFFFF) != expected_pattern_pixel(r.right, r.bottom, x, y, kRed)) {
+                        wrong.push_back(std::string(when) + " at " + std::to_string(x) + "," + std::to_string(y));
+                        return;
+                    }
+        };
+        program.then([&](auto& d) {
+            check("maximised");
+            d.key(VK_RETURN);
+        });
+        program.then([&](auto& d) {
+            check("restored");
+            press_escape(d);
+        });
+        program.run();
+        EXPECT_EQ(wrong, std::vector<std::string>{}) << c.width << "x" << c.height << " at " << c.scale;
+    }
 }
 
 // A restore returns to where the window was dragged, not to the origin.
