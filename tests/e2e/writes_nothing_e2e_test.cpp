@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -147,12 +146,9 @@ class ProgramWritesNothing : public ::testing::Test {
     LaunchOptions options;
     // env starts strace in the empty working directory (the harness starts
     // children where it runs); strace follows the program's threads.
-    options.argv = {"env",    "--chdir=" + (scratch_ / "work").string(),
-                    "strace", "-f",
-                    "-qq",    "-e",
-                    "signal=none", "-e",
-                    std::string("trace=") + kTracedCalls, "-o",
-                    trace_file().string(), VELMORA_BINARY};
+    options.argv = {"env", "--chdir=" + (scratch_ / "work").string(),
+                    "strace", "-f", "-qq", "-e", "signal=none", "-e", std::string("trace=") + kTracedCalls,
+                    "-o", trace_file().string(), VELMORA_BINARY};
     options.environment = environment;
     for (const fs::path& dir : given_directories()) before_[dir] = tree_of(dir);
     app_ = std::make_unique<Process>(options);
