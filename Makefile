@@ -37,13 +37,15 @@ run: deps-run build
 
 # Each target says what it needs configured: a build directory that `make run`
 # configured without tests must not pass for a tested one.
+# The sanitized run unwinds allocations slowly: only that unwinder reaches
+# through libraries built without frame pointers, where tests/lsan.supp looks.
 test: deps-test
 	$(CONFIGURE_TESTED)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 1
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF $(LAUNCHER)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j 1
 
 build: configure

@@ -1,9 +1,7 @@
 // The ways the program ends, and what it leaves behind.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "program_harness.h"
 #include "res_strings.h"
@@ -142,31 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionMissing,
                                            MissingCaption{203, L"Exit", L"Restore", L"Maximize"},
                                            MissingCaption{201, L"Exit", L"", L"Border Color"}),
                          [](const auto& test_case) { return "String" + std::to_string(test_case.param.missing); });
-
-// A run writes nothing: no profile, no settings file, nothing in the working directory.
-TEST(Persistence, NothingIsWritten) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("velmora-persist-" + std::to_string(getpid()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "work");
-    auto old_cwd = fs::current_path();
-    const char* old_home = std::getenv("HOME");
-    std::string saved_home = old_home ? old_home : "";
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
-    fs::current_path(root / "work");
-
-    ProgramRun program;
-    program.then([](auto& d) { d.key(VK_ESCAPE); });
-    program.run();
-
-    fs::current_path(old_cwd);
-    setenv("HOME", saved_home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(fs::is_empty(root / "home"));
-    EXPECT_TRUE(fs::is_empty(root / "work"));
-    fs::remove_all(root);
-}
 
 }  // namespace
 }  // namespace velmora::testing

@@ -3,9 +3,12 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "program_harness.h"
 #include "resource.h"
@@ -148,55 +151,63 @@ TEST(Startup, ArgumentsAndLanguageDoNotChangeTheWindowGeometry) {
     }
 }
 
-// Every 5000 ms the nine controls, and only they, are invalidated and erased.
-TEST(Refresh, InvalidatesExactlyTheNineControlsInOrder) {
-    struct Seen {
-        HWND window;
-        int id;
-        bool whole;
-        bool erase;
-    };
+// Covers every control's rectangle of the surface with one colour, as if
+// something had drawn over the panel.
+void cover_controls(HWND dlg, std::uint32_t colour) {
+    gdi::Surface& surface = *ui::top_level_surface(dlg);
+    for (HWND kid = GetWindow(dlg, GW_CHILD); kid; kid = GetWindow(kid, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(kid, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        for (POINT& corner : corners) ScreenToClient(dlg, &corner);
+        for (int y = std::max<int>(corners[0].y, 0); y < std::min<int>(corners[1].y, surface.height); ++y)
+            for (int x = std::max<int>(corners[0].x, 0); x < std::min<int>(corners[1].x, surface.width); ++x)
+                surface.row(y)[x] = colour;
+    }
+}
+
+// Every 5000 ms the controls draw themselves again, each over the whole of
+// its rectangle: whatever covered them is gone and the window shows exactly
+// what it showed at start. Before that, or on a timer of another id,
+// nothing is drawn again. (Which windows the refresh invalidates, and that
+// the dialog's own area is not among them, is the next test's.)
+TEST(Refresh, DrawsEveryControlAgainEveryFiveSeconds) {
+    constexpr std::uint32_t kCover = 0x123456;
     ProgramRun program;
-    std::vector<Seen> seen;
-    auto record = [&](const ui::TraceEvent& e) {
-        if (e.kind == ui::TraceEvent::Kind::Invalidate)
-            seen.push_back({e.window, GetDlgCtrlID(e.window), e.whole_client, e.erase});
-    };
     HWND dlg = nullptr;
-    std::vector<Seen> after_5000;
-    std::vector<Seen> after_other_timer;
+    std::vector<std::uint32_t> at_start;
+    std::vector<std::uint32_t> covered;
+    std::vector<std::uint32_t> after_4999;
+    std::vector<std::uint32_t> after_5000;
+    std::vector<std::uint32_t> after_other_timer;
     program
         .then([&](auto& d) {
             dlg = main_window();
-            ui::set_trace(record);
+            at_start = ui::top_level_surface(dlg)->pixels;
+            cover_controls(dlg, kCover);
+            covered = ui::top_level_surface(dlg)->pixels;
             d.advance(4999);
         })
         .then([&](auto& d) {
-            EXPECT_TRUE(seen.empty()) << "refreshed before 5000 ms";
+            after_4999 = ui::top_level_surface(dlg)->pixels;
             d.advance(1);
         })
         .then([&](auto&) {
-            after_5000 = seen;
-            seen.clear();
+            after_5000 = ui::top_level_surface(dlg)->pixels;
+            cover_controls(dlg, kCover);
             // A timer of another id only reaches default processing.
             PostMessageW(dlg, WM_TIMER, 7, 0);
         })
         .then([&](auto& d) {
-            after_other_timer = seen;
-            ui::set_trace(nullptr);
+            after_other_timer = ui::top_level_surface(dlg)->pixels;
             press_escape(d);
         });
     program.run();
 
-    std::vector<int> ids;
-    for (const auto& e : after_5000) {
-        EXPECT_NE(e.window, dlg) << "the dialog's own area was invalidated";
-        EXPECT_TRUE(e.whole);
-        EXPECT_TRUE(e.erase);
-        ids.push_back(e.id);
-    }
-    EXPECT_EQ(ids, (std::vector<int>{1000, 1003, 1, 1001, 1005, 1002, 1004, 1006, 1008}));
-    EXPECT_TRUE(after_other_timer.empty());
+    ASSERT_NE(covered, at_start) << "covering the controls changed no pixel";
+    EXPECT_TRUE(after_4999 == covered) << "something was drawn again before 5000 ms";
+    EXPECT_TRUE(after_5000 == at_start) << "the refresh left pixels of the cover, or drew something else";
+    EXPECT_TRUE(after_other_timer == covered) << "a timer of another id drew the controls again";
 }
 
 // The refresh repaints the controls but leaves the pattern of the dialog's own

@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "x11/x11_display_fixture.h"
@@ -29,6 +35,45 @@ void expect_picture(TestServer& server, display::NativeWindow window, const gdi:
         for (int x = 0; x < expected.width; ++x)
             ASSERT_EQ(pixels[static_cast<std::size_t>(y) * expected.width + x] & 0xFFFFFF, expected.at(x, y))
                 << "at " << x << "," << y;
+}
+
+// The display's picture memory that this process maps now, as the kernel
+// lists it: each mapping of one of its memory files, by where it starts.
+std::map<std::uintptr_t, std::size_t> picture_mappings() {
+    std::map<std::uintptr_t, std::size_t> found;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/memfd:velmora-window") == std::string::npos) continue;
+        unsigned long start = 0;
+        unsigned long end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) found[start] = end - start;
+    }
+    return found;
+}
+
+// The display's memory files this process holds open.
+int picture_files_open() {
+    int open = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with("/memfd:velmora-window")) ++open;
+    }
+    return open;
+}
+
+// Where the memory made ready at start is mapped: before any window, it is
+// the display's only picture memory, large enough for the whole screen.
+std::optional<std::uintptr_t> prepared_picture(const TestServer& server) {
+    const auto mappings = picture_mappings();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(server.c())).data;
+    const std::size_t screen_bytes = std::size_t{screen->width_in_pixels} * screen->height_in_pixels * 4;
+    if (mappings.size() != 1 || mappings.begin()->second < screen_bytes) return std::nullopt;
+    return mappings.begin()->first;
+}
+
+std::uintptr_t address_of(const gdi::Surface& surface) {
+    return reinterpret_cast<std::uintptr_t>(surface.pixels.data());
 }
 
 TEST_F(X11DisplayTest, WindowIsPlacedAndSizedExactly) {
@@ -85,17 +130,18 @@ TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
 // The memory made ready at start goes to the first picture that fills most
 // of the screen (small ones get their own), and shows it exactly.
 TEST_F(X11DisplayTest, FullScreenPictureTakesTheMemoryMadeReadyAtStart) {
-    ASSERT_TRUE(display().holds_prepared_picture());
+    const auto prepared = prepared_picture(server());
+    ASSERT_TRUE(prepared) << "no memory for the whole screen made ready at start";
     std::string error;
     const auto small = display().make_window({{0, 0, 100, 80}, WindowKind::Normal, 0, "small"}, error);
     const auto large = display().make_window({{0, 0, 640, 450}, WindowKind::Normal, 0, "large"}, error);
     ASSERT_TRUE(small && large) << error;
     gdi::Surface small_surface = pattern_surface(100, 80, display().surface_memory(*small, 100, 80));
     ASSERT_NE(small_surface.pixels.provided(), nullptr);
-    EXPECT_TRUE(display().holds_prepared_picture()) << "a small picture took the full-screen memory";
+    EXPECT_NE(address_of(small_surface), *prepared) << "a small picture took the full-screen memory";
     gdi::Surface large_surface = pattern_surface(640, 450, display().surface_memory(*large, 640, 450));
     ASSERT_NE(large_surface.pixels.provided(), nullptr);
-    EXPECT_FALSE(display().holds_prepared_picture());
+    EXPECT_EQ(address_of(large_surface), *prepared) << "the full-screen picture did not take the memory made ready";
     display().set_visible(*large, true);
     display().present(*large, large_surface);
     settle();
@@ -130,10 +176,16 @@ TEST_F(X11DisplayTest, PicturePagesAreMadeAtOnceOnlyForShownWindows) {
     EXPECT_EQ(resident_pages(drawn_soon->data(), kBytes), (kBytes + page - 1) / page);
 }
 
+// Once a window shows without it, the memory made ready at start goes back to
+// the system: the process maps it no more and holds its file no more.
 TEST_F(X11DisplayTest, MemoryMadeReadyAtStartIsLetGoOnceAWindowShowsWithoutIt) {
-    ASSERT_TRUE(display().holds_prepared_picture());
+    const auto prepared = prepared_picture(server());
+    ASSERT_TRUE(prepared) << "no memory for the whole screen made ready at start";
+    const int files_at_start = picture_files_open();
+    ASSERT_GE(files_at_start, 1);
     show_window({0, 0, 200, 100});
-    EXPECT_FALSE(display().holds_prepared_picture());
+    EXPECT_FALSE(picture_mappings().contains(*prepared)) << "the memory made ready at start is still mapped";
+    EXPECT_LT(picture_files_open(), files_at_start) << "the memory file made at start is still open";
 }
 
 TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
@@ -144,7 +196,7 @@ TEST_F(X11DisplayTest, PictureIsTheSameWithoutSharedMemory) {
     display_ = X11Display::open(options, error);
     ASSERT_NE(display_, nullptr) << error;
     EXPECT_EQ(display().transport(), Transport::PutImage);
-    EXPECT_FALSE(display().holds_prepared_picture());
+    EXPECT_TRUE(picture_mappings().empty()) << "picture memory made ready where it is not used";
     // Taller than one request carries, so the picture goes in several strips.
     const auto window = show_window({0, 0, 640, 480});
     EXPECT_EQ(display().surface_memory(window, 640, 480), nullptr) << "shared memory offered where it is not used";

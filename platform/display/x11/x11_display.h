@@ -50,8 +50,6 @@ public:
     void set_title(NativeWindow window, const std::string& utf8_title) override;
     void present(NativeWindow window, const gdi::Surface& surface) override;
     std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
-    // Whether the memory made ready at start for a full-screen picture is still unclaimed.
-    bool holds_prepared_picture() const { return prepared_picture_.has_value(); }
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
