@@ -1,7 +1,7 @@
 // The program's entry point: answers --help and --version without a display,
-// makes the process safe to talk to an X server in, opens the display, runs the application object and closes the display
-// again. Every way out that is not the program's own choice says why in one
-// line and ends with status 1.
+// makes the process safe to talk to an X server in, opens the display, runs
+// the application object and closes the display again. Every way out that is
+// not the program's own choice says why in one line and ends with status 1.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

@@ -53,7 +53,8 @@ Captions captions_of(std::uint16_t language) {
             captions.texts.push_back(wide(tpl->title));
             for (const res::DialogItemTemplate& item : tpl->items)
                 if (!item.title.ordinal) captions.texts.push_back(wide(item.title.name));
-            add_face(captions, (tpl->style & DS_SETFONT) ? gdi::open_font(dialog_font_request(*tpl)) : default_gui_face());
+            add_face(captions,
+                     (tpl->style & DS_SETFONT) ? gdi::open_font(dialog_font_request(*tpl)) : default_gui_face());
         }
     }
     if (captions.faces.empty() && !captions.face_missing) add_face(captions, default_gui_face());
