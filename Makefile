@@ -12,7 +12,7 @@ RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-de
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \
                 libx11-dev libxext-dev libxtst-dev libxcb-xtest0-dev time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
-                desktop-file-utils appstream file man-db ccache
+                desktop-file-utils appstream file man-db ccache fonts-dejavu-core
 # The package: dpkg-shlibdeps computes its dependencies; deb-check also
 # lints it and tries it on an X server.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
