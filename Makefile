@@ -10,9 +10,9 @@ RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-de
                libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xrm-dev \
                binutils-mingw-w64-i686 fonts-ipafont-gothic
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \
-                libx11-dev libxtst-dev libxcb-xtest0-dev time strace \
+                libx11-dev libxext-dev libxtst-dev libxcb-xtest0-dev time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
-                desktop-file-utils appstream file man-db ccache
+                desktop-file-utils appstream file man-db ccache fonts-dejavu-core
 # The package: dpkg-shlibdeps computes its dependencies; deb-check also
 # lints it and tries it on an X server.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
@@ -30,7 +30,7 @@ LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER
 # The build directory with the tests and benchmarks, as test, soak and valgrind need it.
 CONFIGURE_TESTED = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON $(LAUNCHER)
 
-.PHONY: run test build deps-run deps-test configure bench clean install deb deb-check soak fuzz valgrind
+.PHONY: run test build deps-run deps-test configure bench clean install uninstall deb deb-check soak fuzz valgrind
 
 run: deps-run build
 	./$(BUILD_DIR)/velmora
@@ -66,6 +66,12 @@ bench: deps-test
 install: deps-run configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last `make install` from BUILD_DIR put in place, by the
+# list of files CMake wrote as it installed them; a staged install is
+# removed with the same DESTDIR.
+uninstall:
+	tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt
 
 # velmora_<version>_<arch>.deb in DEB_DIR, built with Debian's hardening flags.
 deb: deps-deb

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Start-up time of the real binary: from process start to its first complete
-# frame on a 1920x1080 Xvfb, run in pairs (A B A B ...) against a plain Xlib
-# program that puts one full-screen image (the floor), in the same run, with
-# the median ratio; then the display alone against the same floor; then the
-# program's peak RSS and the shared objects it has loaded at its first frame.
+# frame on a 1920x1080 Xvfb, run in rounds (A B C A B C ...) against two plain
+# Xlib programs in the same run: one that puts one full-screen image through
+# the connection (the Xlib floor) and one that writes it into a MIT-SHM
+# segment and puts that once (the shared-memory floor, the limit of the
+# method), with the median ratio against each; then the display alone against
+# the same floors; then the program's peak RSS and the shared objects it has
+# loaded at its first frame.
 #
 # usage: bench/startup_time.sh BUILD/velmora [BUILD/bench/first_frame_probe]
 # RUNS (default 20; the median of 10 pairs still moved by 0.1 x between runs
-# on a two-core machine) sets the number of pairs. The floor and the display-alone
-# program are taken from the probe's folder.
+# on a two-core machine) sets the number of rounds. The floors and the
+# display-alone program are taken from the probe's folder.
 set -euo pipefail
 
 binary=${1:?usage: $0 path/to/velmora [path/to/first_frame_probe]}
 probe=${2:-$(dirname "$binary")/bench/first_frame_probe}
 floor=$(dirname "$probe")/xlib_floor
+shm_floor=$(dirname "$probe")/shm_floor
 display_alone=$(dirname "$probe")/display_fullscreen_bench
 runs=${RUNS:-20}
 
@@ -23,6 +27,7 @@ done
 [[ -x $binary ]] || { echo "startup_time: no program at $binary" >&2; exit 1; }
 [[ -x $probe ]] || { echo "startup_time: no probe at $probe (build the first_frame_probe target)" >&2; exit 1; }
 [[ -x $floor ]] || { echo "startup_time: no floor at $floor (build the xlib_floor target)" >&2; exit 1; }
+[[ -x $shm_floor ]] || { echo "startup_time: no floor at $shm_floor (build the shm_floor target)" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -67,24 +72,31 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) printf "%.2f", v[(NR + 1) / 2]; else printf "%.2f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Runs `runs` pairs of program A and the floor, prints each pair and the medians.
-pairs() {
-  local name=$1 program=$2 a b
-  local a_times=() ratios=() floor_times=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# Runs `runs` rounds of program A and the two floors, prints each round and
+# the medians: of the times, and of the ratios within each round.
+rounds() {
+  local name=$1 program=$2 a b c
+  local a_times=() floor_times=() shm_times=() ratios=() shm_ratios=()
   for ((run = 1; run <= runs; run++)); do
     a=$(time_one "$program")
     b=$(time_one "$floor")
-    printf '%-8s pair %2d: %8s ms   floor %8s ms\n' "$name" "$run" "$a" "$b"
+    c=$(time_one "$shm_floor")
+    printf '%-8s round %2d: %8s ms   Xlib floor %8s ms   MIT-SHM floor %8s ms\n' "$name" "$run" "$a" "$b" "$c"
     a_times+=("$a")
     floor_times+=("$b")
-    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
+    shm_times+=("$c")
+    ratios+=("$(ratio "$a" "$b")")
+    shm_ratios+=("$(ratio "$a" "$c")")
   done
-  echo "$name: median $(printf '%s\n' "${a_times[@]}" | median) ms, floor median $(printf '%s\n' "${floor_times[@]}" | median) ms," \
-       "median ratio $(printf '%s\n' "${ratios[@]}" | median) x the floor over $runs pairs"
+  echo "$name: median $(printf '%s\n' "${a_times[@]}" | median) ms over $runs rounds;" \
+       "Xlib floor median $(printf '%s\n' "${floor_times[@]}" | median) ms, median ratio $(printf '%s\n' "${ratios[@]}" | median) x;" \
+       "MIT-SHM floor median $(printf '%s\n' "${shm_times[@]}" | median) ms, median ratio $(printf '%s\n' "${shm_ratios[@]}" | median) x"
 }
 
-pairs velmora "$binary"
-[[ -x $display_alone ]] && pairs display "$display_alone"
+rounds velmora "$binary"
+[[ -x $display_alone ]] && rounds display "$display_alone"
 
 # Peak resident memory, from one more run under /usr/bin/time.
 "$probe" -- /usr/bin/time -v -o "$work/time.txt" "$binary" >/dev/null ||

@@ -1,19 +1,22 @@
-// The program's entry point: makes the process safe to talk to an X server
-// in, opens the display, runs the application object and closes the display
-// again. Every way out that is not the program's own choice says why in one
-// line and ends with status 1.
+// The program's entry point: answers --help and --version without a display,
+// makes the process safe to talk to an X server in, opens the display, runs
+// the application object and closes the display again. Every way out that is
+// not the program's own choice says why in one line and ends with status 1.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
+#include "framework/command_line.h"
 #include "framework/program_run.h"
 #include "gdi/font_configuration.h"
 
@@ -60,10 +63,26 @@ void disarm_startup_watchdog() {
     signal(SIGALRM, SIG_DFL);
 }
 
+// Prints an answer to the command line; a standard output that cannot take
+// it (a full disk, a closed pipe) is a failure, as for any tool.
+int print_answer(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "velmora: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     open_standard_descriptors();
+    // Before anything else starts: an answer needs no display and no fonts.
+    using velmora::framework::CommandLineRequest;
+    const auto command_line =
+        velmora::framework::parse_command_line(std::span<const char* const>(argv + std::min(argc, 1), argv + argc));
+    if (command_line.request == CommandLineRequest::usage)
+        return print_answer(velmora::framework::program_usage_text());
+    if (command_line.request == CommandLineRequest::version)
+        return print_answer(velmora::framework::program_version_text());
     // A server that goes away is noticed as a lost connection, not as a signal that kills silently.
     signal(SIGPIPE, SIG_IGN);
     // The font configuration loads while the display opens: both mostly wait.

@@ -47,9 +47,16 @@ std::shared_ptr<Library> shared_library() {
     return library;
 }
 
+// fontconfig's character set of a matched face, kept after the match.
+struct CharSetRelease {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+using CharSet = std::unique_ptr<FcCharSet, CharSetRelease>;
+
 struct MatchedFile {
     std::string path;
     int index = 0;
+    CharSet characters;  // null where fontconfig gives none
     bool embolden = false;  // the request wants bold and the matched file is not
     bool slant = false;     // the request wants italic and the matched file is upright
 };
@@ -94,6 +101,9 @@ std::optional<MatchedFile> match_file(const FontRequest& request) {
         FcPatternGetInteger(match, FC_SLANT, 0, &slant);
         m.embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
         m.slant = request.italic && slant == FC_SLANT_ROMAN;
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch && characters)
+            m.characters.reset(FcCharSetCopy(characters));
         found = std::move(m);
     }
     FcPatternDestroy(match);
@@ -112,8 +122,13 @@ struct Glyph {
 class FreeTypeFace final : public FontFace {
 public:
     FreeTypeFace(std::shared_ptr<Library> library, std::unique_ptr<FontFileStream> stream, FT_Face face, int em,
-                 const MatchedFile& file)
-        : library_(std::move(library)), stream_(std::move(stream)), face_(face), em_(em), embolden_(file.embolden) {
+                 MatchedFile& file)
+        : library_(std::move(library)),
+          stream_(std::move(stream)),
+          face_(face),
+          em_(em),
+          embolden_(file.embolden),
+          characters_(std::move(file.characters)) {
         if (FT_IS_SCALABLE(face_)) {
             FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
         } else if (face_->num_fixed_sizes > 0) {
@@ -136,6 +151,17 @@ public:
     int em_pixels() const override { return em_; }
     int dialog_base_width() const override { return dialog_base_width_; }
     std::string family() const override { return face_->family_name ? face_->family_name : ""; }
+
+    bool shows(std::wstring_view text) const override {
+        for (wchar_t c : text) {
+            const auto code = static_cast<char32_t>(c);
+            if (code < 0x20 || code == 0x7F) continue;
+            const bool has = characters_ ? FcCharSetHasChar(characters_.get(), code) != FcFalse
+                                         : code <= 0x10FFFF && FT_Get_Char_Index(face_, code) != 0;
+            if (!has) return false;
+        }
+        return true;
+    }
 
     int text_width(std::wstring_view text) const override {
         std::lock_guard lock(mutex_);
@@ -245,6 +271,7 @@ private:
     FT_Face face_;
     int em_;
     bool embolden_;
+    CharSet characters_;
     int ascent_ = 0;
     int descent_ = 0;
     int average_width_ = 0;
@@ -256,7 +283,7 @@ private:
 };
 
 std::shared_ptr<const FontFace> load(const FontRequest& request) {
-    const std::optional<MatchedFile> file = match_file(request);
+    std::optional<MatchedFile> file = match_file(request);
     if (!file) return nullptr;
     std::shared_ptr<Library> library = shared_library();
     if (!library->get()) return nullptr;

@@ -37,6 +37,10 @@ public:
     virtual void draw(Surface& surface, const PixelRect& clip, int x, int top, std::wstring_view text,
                       std::uint32_t rgb) const = 0;
     virtual std::string family() const = 0;
+    // Whether the face has every character of `text` (line breaks and other
+    // control characters aside), by fontconfig's character set of the
+    // matched face: text it lacks would be drawn as empty boxes.
+    virtual bool shows(std::wstring_view text) const = 0;
 };
 
 // The matched face, shared and cached by request; nullptr if nothing matches.

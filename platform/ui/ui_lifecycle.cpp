@@ -1,12 +1,37 @@
 // Bringing the user-interface layer up and down, and its hooks.
 #include "ui/ui.h"
 
+#include <errno.h>
+
+#include <cstdio>
+
 #include "ui/controls/controls.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/menus/menus.h"
+#include "ui/resources/resources.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
+
+namespace {
+
+// Captions that no installed face can show would be empty boxes: the
+// language is passed over for English, and the user is told why in one line.
+// Only a language other than English is checked, so an English start
+// matches no font here; a checked one matches the faces its dialogs open
+// next anyway.
+void pass_over_language_without_fonts() {
+    clear_passed_over_languages();
+    const std::uint16_t language = ui_language();
+    if (language == res::kLangEnglishUS || fonts_show_captions(language)) return;
+    pass_over_language(language);
+    std::fprintf(stderr,
+                 "%s: no installed font can show the %s captions, so they are in English"
+                 " (fonts-ipafont-gothic or fonts-noto-cjk has them)\n",
+                 program_invocation_short_name, (language & 0x3FF) == 0x11 ? "Japanese" : "translated");
+}
+
+}  // namespace
 
 void start(display::Display& display) {
     stop();
@@ -17,6 +42,7 @@ void start(display::Display& display) {
     register_edit_class();
     register_colour_dialog_classes();
     register_menu_class();
+    pass_over_language_without_fonts();
 }
 
 void stop() {

@@ -212,7 +212,9 @@ TEST_P(CommandLine, ArgumentsChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
-    ::testing::Values(ArgumentsCase{"Help", {"--help"}}, ArgumentsCase{"WindowsStyle", {"/?", "/max"}},
+    ::testing::Values(ArgumentsCase{"UnknownOptions", {"--verbose-not", "-x", "--help=yes"}},
+                      ArgumentsCase{"AfterEndOfOptions", {"--", "--help", "-V"}},
+                      ArgumentsCase{"WindowsStyle", {"/?", "/max"}},
                       ArgumentsCase{"X11Options", {"-display", ":999", "-geometry", "100x100+50+50"}},
                       ArgumentsCase{"FileAndEmpty", {"pattern.txt", ""}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

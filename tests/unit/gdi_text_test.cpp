@@ -74,6 +74,28 @@ TEST(GdiFontEngine, MsUiGothicHasSevenByThirteenBaseUnits) {
     EXPECT_EQ(em_pixels_for_cell(FontRequest{L"MS UI Gothic", 12}, 13), 12);
 }
 
+// Whether a face can show a text is its own character set: the Japanese
+// gothic has kana and kanji and Latin, a Latin face only Latin; line breaks
+// are not characters to show.
+TEST(GdiFontEngine, AFaceShowsOnlyTheCharactersItHas) {
+    const auto gothic = open_font(FontRequest{L"MS UI Gothic", 12});
+    const auto latin = open_font(FontRequest{L"DejaVu Sans", 12, 0, false, ""});
+    ASSERT_NE(gothic, nullptr);
+    ASSERT_NE(latin, nullptr);
+    ASSERT_EQ(latin->family(), "DejaVu Sans");
+    struct Case {
+        const wchar_t* text;
+        bool gothic;
+        bool latin;
+    };
+    for (const Case& c : {Case{L"Maximize", true, true}, Case{L"Lumivex\nBrevimark\tVer 1.0.1", true, true},
+                          Case{L"ウィンドウ表示", true, false}, Case{L"外枠の色", true, false},
+                          Case{L"Lumivexについて(&A)...", true, false}, Case{L"", true, true}}) {
+        EXPECT_EQ(gothic->shows(c.text), c.gothic) << "gothic";
+        EXPECT_EQ(latin->shows(c.text), c.latin) << "latin";
+    }
+}
+
 TEST(GdiFontEngine, JapaneseTextHasInkInEveryCharacterCell) {
     const auto face = open_font(FontRequest{L"MS UI Gothic", 12});
     ASSERT_NE(face, nullptr);

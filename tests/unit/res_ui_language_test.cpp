@@ -3,11 +3,13 @@
 // LANGUAGE, a list, takes its place unless that locale is C or POSIX; the
 // first entry whose language code the program has wins.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <string>
 
 #include "ui/resources/resources.h"
+#include "ui_language_guard.h"
 
 namespace velmora::res {
 namespace {
@@ -72,6 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LanguageIgnoredWithoutALocale", {{"LANGUAGE", "ja"}}, kEn},
         LocaleCase{"LanguageReadInCUtf8", {{"LANGUAGE", "ja"}, {"LANG", "C.UTF-8"}}, kJa}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A language the installed fonts cannot show is passed over for English, as
+// a language the program lacks is; the strings follow.
+TEST(UiLanguagePassedOver, GivesEnglishUntilCleared) {
+    const testing::UiLanguage japanese("ja_JP.UTF-8");
+    constexpr UINT kExitString = 202;
+    auto exit_caption = [] {
+        wchar_t text[64]{};
+        LoadStringW(GetModuleHandleW(nullptr), kExitString, text, 64);
+        return std::wstring(text);
+    };
+    ASSERT_EQ(ui::ui_language(), kJa);
+    EXPECT_EQ(exit_caption(), L"終了");
+    ui::pass_over_language(kJa);
+    EXPECT_EQ(ui::ui_language(), kEn);
+    EXPECT_EQ(exit_caption(), L"Exit");
+    ui::clear_passed_over_languages();
+    EXPECT_EQ(ui::ui_language(), kJa);
+}
 
 }  // namespace
 }  // namespace velmora::res

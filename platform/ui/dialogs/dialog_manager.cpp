@@ -124,6 +124,13 @@ void register_dialog_class() {
     wm().register_class(cls);
 }
 
+gdi::FontRequest dialog_font_request(const res::DialogTemplate& tpl, double scale) {
+    // The scale of the monitor the dialog appears on sizes the dialog font,
+    // and dialog units with it.
+    const int dpi = scaled(96, scale);
+    return gdi::FontRequest{to_wide(tpl.typeface), mul_div(tpl.point_size, dpi, 72), tpl.weight, tpl.italic != 0, "ja"};
+}
+
 }  // namespace velmora::ui
 
 using velmora::ui::dialogs;
@@ -139,19 +146,16 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
 
     ui::DialogInfo info;
     if (tpl->style & DS_SETFONT) {
+        // The monitor the dialog appears on: its owner's, or the primary one.
+        const gdi::FontRequest request = ui::dialog_font_request(*tpl, ui::window_scale(parent));
         LOGFONTW lf{};
-        // The scale of the monitor the dialog appears on (its owner's, or the
-        // primary one) sizes the dialog font, and dialog units with it.
-        const int dpi = ui::scaled(96, ui::window_scale(parent));
-        lf.lfHeight = -ui::mul_div(tpl->point_size, dpi, 72);
+        lf.lfHeight = -request.em_pixels;
         lf.lfWeight = tpl->weight;
         lf.lfItalic = tpl->italic;
         lf.lfCharSet = tpl->charset;
-        std::wstring face = ui::to_wide(tpl->typeface);
-        std::copy_n(face.c_str(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+        std::copy_n(request.face.c_str(), std::min<std::size_t>(request.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
         info.font = CreateFontIndirectW(&lf);
         info.own_font = info.font != nullptr;
-        gdi::FontRequest request{face, -lf.lfHeight, tpl->weight, tpl->italic != 0, "ja"};
         if (auto face_metrics = gdi::open_font(request)) {
             info.base_x = face_metrics->dialog_base_width();
             info.base_y = face_metrics->height();

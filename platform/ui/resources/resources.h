@@ -31,10 +31,17 @@ void unregister_block(const void* data);
 // none is set); unless that locale is C or POSIX, LANGUAGE (a colon-separated
 // list) takes its place. The first entry whose language code (what comes
 // before '_', '.' or '@') is one the program has wins: "ja" Japanese, "en"
-// English; an entry C or POSIX, or the end of the list, means English.
+// English; an entry C or POSIX, or the end of the list, means English. A
+// language passed over (below) gives English too.
 std::uint16_t ui_language();
 // The same for an environment that `lookup` reads (nullptr: not set).
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 std::uint16_t ui_language_for(const EnvironmentLookup& lookup);
+
+// A language whose captions the installed fonts cannot show is passed over:
+// ui_language() gives English in its place, as for a language the program
+// lacks. Decided when the platform starts, before any resource is read.
+void pass_over_language(std::uint16_t language);
+void clear_passed_over_languages();
 
 }  // namespace velmora::ui

@@ -1,6 +1,8 @@
 // The user-interface language, chosen from the environment by gettext's rules.
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "ui/resources/resources.h"
 
@@ -15,6 +17,11 @@ struct KnownLanguage {
     std::uint16_t language;
 };
 constexpr KnownLanguage kKnown[] = {{"ja", res::kLangJapanese}, {"en", res::kLangEnglishUS}};
+
+std::vector<std::uint16_t>& passed_over() {
+    static std::vector<std::uint16_t> languages;
+    return languages;
+}
 
 bool is_c_locale(std::string_view locale) { return locale == "C" || locale == "POSIX"; }
 
@@ -49,6 +56,16 @@ std::uint16_t ui_language_for(const EnvironmentLookup& lookup) {
     return res::kLangEnglishUS;
 }
 
-std::uint16_t ui_language() { return ui_language_for([](const char* name) { return std::getenv(name); }); }
+std::uint16_t ui_language() {
+    const std::uint16_t wanted = ui_language_for([](const char* name) { return std::getenv(name); });
+    const auto& skipped = passed_over();
+    return std::find(skipped.begin(), skipped.end(), wanted) != skipped.end() ? res::kLangEnglishUS : wanted;
+}
+
+void pass_over_language(std::uint16_t language) {
+    if (language != res::kLangEnglishUS) passed_over().push_back(language);
+}
+
+void clear_passed_over_languages() { passed_over().clear(); }
 
 }  // namespace velmora::ui
