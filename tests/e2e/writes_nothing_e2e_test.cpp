@@ -69,8 +69,10 @@ struct TracedCall {
 // for strace's own notes and the second half of an interrupted call
 // ("<... openat resumed>"), whose arguments were on its first half.
 std::optional<TracedCall> parse_trace_line(const std::string& line) {
+  // The process id comes first, padded with spaces to a width of its own.
   std::size_t start = line.find(' ');
-  start = start == std::string::npos ? 0 : start + 1;
+  start = start == std::string::npos ? 0 : line.find_first_not_of(' ', start);
+  if (start == std::string::npos) return std::nullopt;
   const std::size_t paren = line.find('(', start);
   if (paren == std::string::npos || line.compare(start, 1, "<") == 0) return std::nullopt;
   std::string name = line.substr(start, paren - start);
