@@ -21,6 +21,7 @@ void ask(CommandLine& line, CommandLineRequest request) {
 constexpr std::array kOptions{
     Option{"--help", "-h", [](CommandLine& line) { ask(line, CommandLineRequest::usage); }},
     Option{"--version", "-V", [](CommandLine& line) { ask(line, CommandLineRequest::version); }},
+    Option{"--verbose", "-v", [](CommandLine& line) { line.verbose = true; }},
 };
 
 }  // namespace

@@ -13,11 +13,13 @@ enum class CommandLineRequest { start, usage, version };
 
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::start;
+    bool verbose = false;  // tell on stderr what the platform finds and does
 };
 
 // Reads the arguments after the program's name. --help (-h) asks for the
 // usage text and --version (-V) for the version, the first of them given
-// winning; "--" ends the options, and everything else is ignored.
+// winning; --verbose (-v) asks for what the platform finds and does on
+// stderr; "--" ends the options, and everything else is ignored.
 CommandLine parse_command_line(std::span<const char* const> arguments);
 
 // Supplied by the program, which owns its words: the usage text and the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/report.h"
 #include "framework/command_line.h"
 #include "framework/program_run.h"
 #include "gdi/font_configuration.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
         return print_answer(velmora::framework::program_usage_text());
     if (command_line.request == CommandLineRequest::version)
         return print_answer(velmora::framework::program_version_text());
+    // Switched on before the font configuration's thread starts, which may report too.
+    velmora::display::set_verbose(command_line.verbose);
     // A server that goes away is noticed as a lost connection, not as a signal that kills silently.
     signal(SIGPIPE, SIG_IGN);
     // The font configuration loads while the display opens: both mostly wait.

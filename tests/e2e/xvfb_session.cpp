@@ -62,6 +62,7 @@ XvfbSession::XvfbSession(ScreenSize screen) : screen_(screen) {
   // -noreset: the server keeps its state when the last client leaves, so a
   // tool that connects just then is not refused while it resets.
   options.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"};
+  if (!screen.shared_memory) options.argv.insert(options.argv.end(), {"-extension", "MIT-SHM"});
   options.fd_for_child = ready_pipe[1];
   try {
     server_ = std::make_unique<Process>(options);

@@ -18,6 +18,7 @@ struct ScreenSize {
   int width = 1920;
   int height = 1080;
   int depth = 24;
+  bool shared_memory = true;  // false: the server without its MIT-SHM extension
 };
 
 class XvfbSession {

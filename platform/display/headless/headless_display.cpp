@@ -1,5 +1,7 @@
 #include "display/headless/headless_display.h"
 
+#include "display/report.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +10,15 @@ namespace velmora::display {
 HeadlessDisplay::HeadlessDisplay(int screen_width, int screen_height)
     : HeadlessDisplay(std::vector<Monitor>{Monitor{{0, 0, screen_width, screen_height}, {0, 0, screen_width, screen_height}}}) {}
 
-HeadlessDisplay::HeadlessDisplay(std::vector<Monitor> monitors) : monitors_(std::move(monitors)) {}
+HeadlessDisplay::HeadlessDisplay(std::vector<Monitor> monitors) : monitors_(std::move(monitors)) {
+    report("display: headless, in memory, with a virtual clock and scripted input");
+    for (std::size_t i = 0; i < monitors_.size(); ++i) {
+        const Monitor& m = monitors_[i];
+        report("monitor %zu: %dx%d device pixels at %d,%d, scale %.3g", i + 1, m.bounds.width, m.bounds.height,
+               m.bounds.x, m.bounds.y, m.scale);
+    }
+    report("frames: copied into the display's memory");
+}
 
 NativeWindow HeadlessDisplay::create_window(const ScreenRect& rect) {
     std::string ignored;

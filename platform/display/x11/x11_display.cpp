@@ -18,7 +18,14 @@
 
 namespace velmora::display {
 
-std::unique_ptr<Display> open_default_display(std::string& error) { return x11::X11Display::open({}, error); }
+std::unique_ptr<Display> open_default_display(std::string& error) {
+    const char* name = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    report("choosing the display: X11 through DISPLAY=%s%s%s%s", name != nullptr ? name : "(not set)",
+           wayland != nullptr ? " (WAYLAND_DISPLAY=" : "", wayland != nullptr ? wayland : "",
+           wayland != nullptr ? " is left to its X server: this build talks X11 only)" : "");
+    return x11::X11Display::open({}, error);
+}
 
 }  // namespace velmora::display
 
@@ -127,6 +134,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     // The second round.
     xcb_shm_query_version_cookie_t shm_version{};
     const bool shm_present = options.allow_shared_memory && shm != nullptr && shm->present;
+    if (!options.allow_shared_memory) put_image_reason_ = "shared memory switched off";
     if (shm_present) shm_version = xcb_shm_query_version(c);
     xcb_randr_query_version_cookie_t randr_version{};
     xcb_randr_get_monitors_cookie_t monitors_cookie{};
@@ -176,6 +184,8 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
             extensions_.shm_first_event = shm->first_event;
             extensions_.shm_first_error = shm->first_error;
             extensions_.shm_major = shm->major_opcode;
+        } else {
+            put_image_reason_ = "the server's MIT-SHM is older than 1.2 and cannot take a memory file";
         }
         std::free(version);
     }
@@ -235,6 +245,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         return false;
     }
     prepare_full_screen_picture();
+    report_found();
     return true;
 }
 
@@ -428,7 +439,9 @@ std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window
     }
     // A window not shown yet may be sized several times before it is first
     // drawn: its pages come as they are drawn, and a size never drawn costs none.
-    return SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None);
+    auto shared = SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None);
+    if (!shared) report("frames: no shared memory for a %dx%d picture; this one goes by plain PutImage", width, height);
+    return shared;
 }
 
 void X11Display::present(NativeWindow window, const gdi::Surface& surface) {

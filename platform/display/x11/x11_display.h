@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/report.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_keyboard.h"
 #include "display/x11/x11_pixel_format.h"
@@ -119,6 +120,11 @@ private:
     bool refresh_work_area();
     std::vector<Monitor> monitors_with_work_area() const;
     std::uint64_t local_time(xcb_timestamp_t server_time);
+    // What was found and done, for a user who asked (x11_report.cpp).
+    void report_found();
+    void report_monitors() const;
+    void report_frame_path() const;
+    void report_window_manager();
     xcb_generic_event_t* next_raw_event();
 
     std::unique_ptr<Connection> connection_;
@@ -132,6 +138,7 @@ private:
     xcb_colormap_t colormap_ = 0;
     xcb_gcontext_t gc_ = 0;
     Transport transport_ = Transport::PutImage;
+    std::string put_image_reason_ = "the server has no MIT-SHM";  // why, when pictures go by PutImage
     Extensions extensions_;
     std::unique_ptr<Keyboard> keyboard_;
     std::vector<Monitor> monitors_;

@@ -135,8 +135,15 @@ void X11Display::handle_error(const xcb_generic_error_t* error) {
     // the server cannot read our segments (a remote or restricted server):
     // every picture goes by PutImage from now on, and the platform is asked
     // to present each shown window again.
-    if (transport_ != Transport::SharedMemory || error->major_code != extensions_.shm_major) return;
+    if (transport_ != Transport::SharedMemory || error->major_code != extensions_.shm_major) {
+        report("X error %u on request %u.%u, ignored", static_cast<unsigned>(error->error_code),
+               static_cast<unsigned>(error->major_code), static_cast<unsigned>(error->minor_code));
+        return;
+    }
     transport_ = Transport::PutImage;
+    put_image_reason_ = "the server refused a shared picture";
+    report("frames: the X server refused a shared picture (error %u); pictures go by plain PutImage from now on",
+           static_cast<unsigned>(error->error_code));
     for (auto& [id, record] : windows_) {
         record.picture_put_sequence.reset();
         if (!record.mapped) continue;
@@ -172,6 +179,8 @@ bool X11Display::refresh_monitors() {
     auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;
     monitors_ = std::move(fresh);
+    report("the monitors changed:");
+    report_monitors();
     return true;
 }
 

@@ -221,6 +221,7 @@ void X11Display::refresh_window_manager() {
     if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, cookie, &check, nullptr) != 0 && check != XCB_NONE)
         settle_window_manager(check, ask_window_manager_check(check));
     if (had && !window_manager_) focus_latest_shown();
+    if (had != window_manager_) report_window_manager();
 }
 
 // A window of ours that another client destroyed (xdotool windowclose,
