@@ -138,11 +138,11 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     if (!tpl) return nullptr;
 
     ui::DialogInfo info;
+    // The scale of the monitor the dialog appears on (its owner's, or the
+    // primary one) sizes the dialog font, dialog units with it, and the frame.
+    const int dpi = ui::scaled(96, ui::window_scale(parent));
     if (tpl->style & DS_SETFONT) {
         LOGFONTW lf{};
-        // The scale of the monitor the dialog appears on (its owner's, or the
-        // primary one) sizes the dialog font, and dialog units with it.
-        const int dpi = ui::scaled(96, ui::window_scale(parent));
         lf.lfHeight = -ui::mul_div(tpl->point_size, dpi, 72);
         lf.lfWeight = tpl->weight;
         lf.lfItalic = tpl->italic;
@@ -167,7 +167,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
 
     DWORD style = tpl->style;
     RECT outer{0, 0, to_px_x(tpl->cx), to_px_y(tpl->cy)};
-    AdjustWindowRectEx(&outer, style, FALSE, tpl->ex_style);
+    AdjustWindowRectExForDpi(&outer, style, FALSE, tpl->ex_style, static_cast<UINT>(dpi));
     int width = outer.right - outer.left;
     int height = outer.bottom - outer.top;
     POINT origin{to_px_x(tpl->x), to_px_y(tpl->y)};
