@@ -52,14 +52,16 @@ std::uint32_t pixel(HWND top, int x, int y) {
 }
 
 // The smallest rectangle (top-level window coordinates) around every pixel
-// of one colour inside `within`; empty when there is none.
-RECT bounds_of(HWND top, const RECT& within, std::uint32_t colour) {
+// inside `within` of one colour (or, with `other_than`, of any other);
+// empty when there is none.
+enum class Matching { Colour, OtherThan };
+RECT bounds_of(HWND top, const RECT& within, std::uint32_t colour, Matching matching = Matching::Colour) {
     gdi::flush_pending_drawing();
     const gdi::Surface* surface = ui::top_level_surface(top);
     RECT found{within.right, within.bottom, within.left, within.top};
     for (int y = within.top; y < within.bottom; ++y)
         for (int x = within.left; x < within.right; ++x)
-            if (surface->at(x, y) == colour) {
+            if ((surface->at(x, y) == colour) == (matching == Matching::Colour)) {
                 found.left = std::min<LONG>(found.left, x);
                 found.top = std::min<LONG>(found.top, y);
                 found.right = std::max<LONG>(found.right, x + 1);
@@ -159,6 +161,36 @@ TEST_P(Scaled, CaptionFrameAndCloseBoxGrow) {
         EXPECT_EQ(run_of(w, POINT{box.right - 1 - line(), box_middle}, -1, 0, sys(COLOR_3DSHADOW)), line());
     });
     RunScript();
+}
+
+// The caption's text is in the GUI font of the scale: its ink about as much
+// taller and wider than at 96 dpi as the scale.
+TEST_P(Scaled, CaptionTextIsInTheFontOfTheScale) {
+    constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME;
+    const auto ink = [&](HWND w, double at) {
+        const int frame = 3 * ui::line_width(at);
+        return bounds_of(w, RECT{frame, frame, 300, frame + ui::scaled(18, at)}, kCaptionBlue, Matching::OtherThan);
+    };
+    HWND window = nullptr;
+    RECT at_96{};
+    RECT here{};
+    display_.then([&](display::HeadlessDisplay& d) {
+        d.set_scale(1.0);
+        window = Make(kStyle, RECT{100, 100, 500, 400}, nullptr, L"ScaledHost", L"Hgx");
+    });
+    display_.then([&](display::HeadlessDisplay& d) {
+        at_96 = ink(window, 1.0);
+        DestroyWindow(window);
+        d.set_scale(scale());
+        window = Make(kStyle, RECT{100, 100, 500, 400}, nullptr, L"ScaledHost", L"Hgx");
+    });
+    display_.then([&](display::HeadlessDisplay&) { here = ink(window, scale()); });
+    RunScript();
+    const int width_96 = at_96.right - at_96.left;
+    const int height_96 = at_96.bottom - at_96.top;
+    ASSERT_GT(height_96, 5) << "no caption text at 96 dpi";
+    EXPECT_NEAR(here.right - here.left, width_96 * scale(), width_96 * scale() * 0.15) << width_96 << " at 96 dpi";
+    EXPECT_NEAR(here.bottom - here.top, height_96 * scale(), height_96 * scale() * 0.15) << height_96 << " at 96 dpi";
 }
 
 // A default push button with the focus: the black frame, the raised edge and
