@@ -53,7 +53,7 @@ POINT box_centre(int grid, int index) {
     RECT client{};
     GetClientRect(item(grid), &client);
     const int rows = grid == kBasicGrid ? kBasicRows : kCustomRows;
-    const RECT box = box_rect(client, kBasicColumns, rows, index);
+    const RECT box = box_rect(client, kBasicColumns, rows, index, ui::window_scale(item(grid)));
     POINT p{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     ClientToScreen(item(grid), &p);
     return p;

@@ -263,5 +263,50 @@ TEST_F(OnXvfb, WithNoActiveMonitorMaximisedIsTheWholeScreen) {
     EXPECT_FALSE(app_->has_exited());
 }
 
+// The system menu's own drawing follows the desktop's scale: at Xft.dpi 192
+// (set on the root before the program starts, as xrdb does) its window is
+// about twice the size it is at 96 dpi.
+TEST_F(OnXvfb, SystemMenuIsTwiceAsLargeAt192Dpi) {
+    // The menu that Alt+Space opens, and its size, with `resources` on the root.
+    const auto menu_size = [&](const std::string& resources) -> std::optional<WindowGeometry> {
+        xcb_change_property(server_->c(), XCB_PROP_MODE_REPLACE, server_->root(), XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()), resources.data());
+        server_->sync();
+        start_program();
+        if (!reaches({0, 0, 1920, 1080, true})) return std::nullopt;
+        if (server_->run({"xdotool", "key", "--clearmodifiers", "alt+space"}) != 0) return std::nullopt;
+        std::optional<WindowGeometry> menu;
+        e2e::poll_until(
+            [&] {
+                auto* tree = xcb_query_tree_reply(server_->c(), xcb_query_tree(server_->c(), server_->root()), nullptr);
+                if (tree == nullptr) return false;
+                const xcb_window_t* kids = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                    if (kids[i] == window_ || !server_->override_redirect(kids[i])) continue;
+                    if (server_->text_property(kids[i], "WM_CLASS").find("velmora") == std::string::npos) continue;
+                    if (auto g = server_->geometry(kids[i]); g && g->viewable) menu = g;
+                }
+                std::free(tree);
+                return menu.has_value();
+            },
+            5s);
+        // Esc closes the menu, and a second one ends the program.
+        server_->run({"xdotool", "key", "Escape", "sleep", "0.2", "key", "Escape"});
+        const auto status = app_->wait_for_exit(5s);
+        EXPECT_TRUE(status && status->exited_with(0)) << "the program did not end on Esc";
+        return menu;
+    };
+    const auto at_96 = menu_size("Xcursor.theme:\tAdwaita\n");
+    ASSERT_TRUE(at_96) << "no system menu at 96 dpi";
+    const auto at_192 = menu_size("Xft.dpi:\t192\n");
+    ASSERT_TRUE(at_192) << "no system menu at 192 dpi";
+    EXPECT_EQ(at_192->x, 0) << "the menu opens at the window's top-left corner";
+    EXPECT_EQ(at_192->y, 0);
+    EXPECT_NEAR(at_192->width, 2 * at_96->width, at_96->width / 5)
+        << ::testing::PrintToString(*at_96) << " at 96 dpi, " << ::testing::PrintToString(*at_192) << " at 192";
+    EXPECT_NEAR(at_192->height, 2 * at_96->height, at_96->height / 5)
+        << ::testing::PrintToString(*at_96) << " at 96 dpi, " << ::testing::PrintToString(*at_192) << " at 192";
+}
+
 }  // namespace
 }  // namespace velmora::testing

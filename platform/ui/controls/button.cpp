@@ -51,8 +51,11 @@ bool inside_client(HWND hwnd, LPARAM lp) {
     return controls::contains(client, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
 }
 
-RECT deflate(RECT r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+// The focus rectangle sits this far inside the face, at 96 dpi.
+constexpr int kFocusInset = 3;
 
+// A default button's black frame, the raised (or, pushed, flat) face and the
+// focus rectangle, their lines as wide as the scale makes them.
 void paint_push_button(HWND hwnd, HDC dc) {
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -60,37 +63,32 @@ void paint_push_button(HWND hwnd, HDC dc) {
     DcState saved(dc, font_of(hwnd));
     LONG_PTR state = slot(hwnd, kState);
     bool pushed = (state & BST_PUSHED) != 0;
+    const double scale = window_scale(hwnd);
+    const int line = line_width(scale);
 
     RECT face = client;
     if (is_default(hwnd)) {
-        FrameRect(dc, &face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        face = deflate(face, 1);
+        frame(dc, face, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), line);
+        face = deflated(face, line);
     }
     FillRect(dc, &face, GetSysColorBrush(COLOR_3DFACE));
     if (pushed) {
-        FrameRect(dc, &face, GetSysColorBrush(COLOR_3DSHADOW));
+        frame(dc, face, GetSysColorBrush(COLOR_3DSHADOW), line);
     } else {
-        edge_ring(dc, face, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
-        edge_ring(dc, deflate(face, 1), COLOR_3DLIGHT, COLOR_3DSHADOW);
+        edge_ring(dc, face, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW, line);
+        edge_ring(dc, deflated(face, line), COLOR_3DLIGHT, COLOR_3DSHADOW, line);
     }
 
     std::wstring text = controls::shown_text(hwnd);
     if (!text.empty()) {
-        RECT area = deflate(face, 2);
-        if (pushed) {
-            ++area.left;
-            ++area.top;
-            ++area.right;
-            ++area.bottom;
-        }
+        RECT area = deflated(face, 2 * line);
+        // Pushed, the text moves down and right by a line.
+        if (pushed) area = RECT{area.left + line, area.top + line, area.right + line, area.bottom + line};
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    if (state & BST_FOCUS) {
-        RECT focus = deflate(face, 3);
-        DrawFocusRect(dc, &focus);
-    }
+    if (state & BST_FOCUS) focus_rect(dc, deflated(face, scaled(kFocusInset, scale)), line);
 }
 
 // An etched frame whose top edge runs through the middle of the text line,
@@ -103,13 +101,15 @@ void paint_group_box(HWND hwnd, HDC dc) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     const int indent = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 6;
-    constexpr int kGap = 2;
+    const double scale = window_scale(hwnd);
+    const int line = line_width(scale);
+    const int gap = scaled(2, scale);
 
     std::wstring text = controls::shown_text(hwnd);
     RECT label{indent, 0, indent, tm.tmHeight};
     if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, DT_SINGLELINE | DT_CALCRECT);
-    int gap_left = text.empty() ? 0 : label.left - kGap;
-    int gap_right = text.empty() ? 0 : label.right + kGap;
+    int gap_left = text.empty() ? 0 : label.left - gap;
+    int gap_right = text.empty() ? 0 : label.right + gap;
 
     // Outer ring shadow at top-left and highlight at bottom-right, inner ring the other way round.
     const int l = client.left;
@@ -118,20 +118,20 @@ void paint_group_box(HWND hwnd, HDC dc) {
     const int b = client.bottom;
     auto top_line = [&](int y, int from, int to, int color) {
         if (gap_right > gap_left) {
-            fill(dc, from, y, std::min(to, gap_left), y + 1, color);
-            fill(dc, std::max(from, gap_right), y, to, y + 1, color);
+            fill(dc, from, y, std::min(to, gap_left), y + line, color);
+            fill(dc, std::max(from, gap_right), y, to, y + line, color);
         } else {
-            fill(dc, from, y, to, y + 1, color);
+            fill(dc, from, y, to, y + line, color);
         }
     };
-    top_line(t, l, r - 1, COLOR_3DSHADOW);
-    fill(dc, l, t, l + 1, b - 1, COLOR_3DSHADOW);
-    fill(dc, l, b - 1, r, b, COLOR_3DHIGHLIGHT);
-    fill(dc, r - 1, t, r, b, COLOR_3DHIGHLIGHT);
-    top_line(t + 1, l + 1, r - 2, COLOR_3DHIGHLIGHT);
-    fill(dc, l + 1, t + 1, l + 2, b - 2, COLOR_3DHIGHLIGHT);
-    fill(dc, l + 1, b - 2, r - 1, b - 1, COLOR_3DSHADOW);
-    fill(dc, r - 2, t + 1, r - 1, b - 1, COLOR_3DSHADOW);
+    top_line(t, l, r - line, COLOR_3DSHADOW);
+    fill(dc, l, t, l + line, b - line, COLOR_3DSHADOW);
+    fill(dc, l, b - line, r, b, COLOR_3DHIGHLIGHT);
+    fill(dc, r - line, t, r, b, COLOR_3DHIGHLIGHT);
+    top_line(t + line, l + line, r - 2 * line, COLOR_3DHIGHLIGHT);
+    fill(dc, l + line, t + line, l + 2 * line, b - 2 * line, COLOR_3DHIGHLIGHT);
+    fill(dc, l + line, b - 2 * line, r - line, b - line, COLOR_3DSHADOW);
+    fill(dc, r - 2 * line, t + line, r - line, b - line, COLOR_3DSHADOW);
 
     if (text.empty()) return;
     RECT under{gap_left, label.top, gap_right, label.bottom};

@@ -84,8 +84,10 @@ constexpr int kHeight = 184;
 // The template, with its texts in the user-interface language.
 TemplateWriter build_template();
 
-// Box geometry inside a grid's client area.
-RECT box_rect(const RECT& client, int columns, int rows, int index);
+// Box geometry inside a grid's client area, at a scale: each box sits in its
+// cell with room around it for three lines (its sunken edge, the chosen
+// colour's mark and the focus rectangle).
+RECT box_rect(const RECT& client, int columns, int rows, int index, double scale);
 int box_at(const RECT& client, int columns, int rows, POINT p);
 
 }  // namespace velmora::ui::colour

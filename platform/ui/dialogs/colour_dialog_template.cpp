@@ -4,6 +4,7 @@
 // user-interface language.
 #include "ui/dialogs/colour_dialog_parts.h"
 #include "ui/resources/resources.h"
+#include "ui/ui.h"
 
 namespace velmora::ui::colour {
 
@@ -96,17 +97,18 @@ TemplateWriter build_template() {
     return w;
 }
 
-RECT box_rect(const RECT& client, int columns, int rows, int index) {
+RECT box_rect(const RECT& client, int columns, int rows, int index, double scale) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const int column = index % columns;
     const int row = index / columns;
     // Each box sits in its cell with a margin that leaves room for the marks.
+    const int margin = 3 * line_width(scale);
     const int left = client.left + width * column / columns;
     const int right = client.left + width * (column + 1) / columns;
     const int top = client.top + height * row / rows;
     const int bottom = client.top + height * (row + 1) / rows;
-    return RECT{left + 3, top + 3, right - 3, bottom - 3};
+    return RECT{left + margin, top + margin, right - margin, bottom - margin};
 }
 
 int box_at(const RECT& client, int columns, int rows, POINT p) {

@@ -4,6 +4,8 @@
 // when a box is chosen by click, arrow key or Space.
 #include "ui/controls/controls.h"
 #include "ui/dialogs/colour_dialog_parts.h"
+#include "ui/edge_drawing.h"
+#include "ui/ui.h"
 
 namespace velmora::ui::colour {
 
@@ -26,15 +28,17 @@ void choose(HWND grid, int box) {
     SendMessageW(GetParent(grid), kMsgBoxChosen, static_cast<WPARAM>(GetDlgCtrlID(grid)), box);
 }
 
-void fill(HDC dc, const RECT& r, COLORREF color) {
+void fill_colour(HDC dc, const RECT& r, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
     if (!brush) return;
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 }
 
-void frame(HDC dc, RECT r, int color) { FrameRect(dc, &r, GetSysColorBrush(color)); }
+RECT inflated(const RECT& r, int by) { return deflated(r, -by); }
 
+// Around each box, a line apart: its sunken edge, the mark of the chosen
+// colour's box and the focus rectangle.
 void paint(HWND grid, HDC dc) {
     RECT client{};
     GetClientRect(grid, &client);
@@ -43,24 +47,15 @@ void paint(HWND grid, HDC dc) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
     const int marked = static_cast<int>(SendMessageW(dialog, kMsgMarkedBox, id, 0));
     const bool focused = GetFocus() == grid;
+    const double scale = window_scale(grid);
+    const int line = line_width(scale);
     for (int box = 0; box < count_of(grid); ++box) {
-        RECT r = box_rect(client, kBasicColumns, rows_of(grid), box);
+        RECT r = box_rect(client, kBasicColumns, rows_of(grid), box, scale);
         // A sunken box: shadow at top and left, highlight at bottom and right.
-        RECT outer{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-        frame(dc, outer, COLOR_3DHIGHLIGHT);
-        RECT shade_top{outer.left, outer.top, outer.right - 1, outer.top + 1};
-        RECT shade_left{outer.left, outer.top, outer.left + 1, outer.bottom - 1};
-        FillRect(dc, &shade_top, GetSysColorBrush(COLOR_3DSHADOW));
-        FillRect(dc, &shade_left, GetSysColorBrush(COLOR_3DSHADOW));
-        fill(dc, r, static_cast<COLORREF>(SendMessageW(dialog, kMsgBoxColour, id, box)));
-        if (box == marked) {
-            RECT mark{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
-            frame(dc, mark, COLOR_WINDOWTEXT);
-        }
-        if (focused && box == focus_box(grid)) {
-            RECT mark{r.left - 3, r.top - 3, r.right + 3, r.bottom + 3};
-            DrawFocusRect(dc, &mark);
-        }
+        edge_ring(dc, inflated(r, line), COLOR_3DSHADOW, COLOR_3DHIGHLIGHT, line);
+        fill_colour(dc, r, static_cast<COLORREF>(SendMessageW(dialog, kMsgBoxColour, id, box)));
+        if (box == marked) frame(dc, inflated(r, 2 * line), GetSysColorBrush(COLOR_WINDOWTEXT), line);
+        if (focused && box == focus_box(grid)) focus_rect(dc, inflated(r, 3 * line), line);
     }
 }
 

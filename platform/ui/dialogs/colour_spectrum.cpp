@@ -3,35 +3,59 @@
 // current colour. Each asks the dialog for the current colour when it paints
 // and reports where the mouse picks, by click and by drag.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "ui/controls/controls.h"
 #include "ui/dialogs/colour_dialog_parts.h"
+#include "ui/edge_drawing.h"
+#include "ui/ui.h"
 
 namespace velmora::ui::colour {
 
 namespace {
 
-constexpr int kCrossArm = 10;
-constexpr int kCrossHole = 3;
-constexpr int kPointerSize = 6;
+// Sizes in pixels at 96 dpi; the dialog's scale grows them.
+constexpr int kCrossArm = 10;     // from the centre to an arm's end
+constexpr int kCrossHole = 3;     // from the centre to an arm's start
+constexpr int kCrossStroke = 3;   // an arm's thickness
+constexpr int kPointerSize = 6;   // the pointer's height on either side of its tip, and its width
+constexpr int kPointerGap = 2;    // from the bar's picture to the pointer's tip
 
 Hls current_hls(HWND child) { return unpack(SendMessageW(GetParent(child), kMsgCurrentHls, 0, 0)); }
 
-// The picture inside the one-pixel sunken frame.
+// The picture inside the sunken frame, a line wide.
 RECT inner_of(HWND child) {
     RECT r{};
     GetClientRect(child, &r);
-    return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    return deflated(r, line_width(window_scale(child)));
 }
 
-void sunken_frame(HDC dc, const RECT& inner) {
-    RECT outer{inner.left - 1, inner.top - 1, inner.right + 1, inner.bottom + 1};
-    FrameRect(dc, &outer, GetSysColorBrush(COLOR_3DHIGHLIGHT));
-    RECT top{outer.left, outer.top, outer.right - 1, outer.top + 1};
-    RECT left{outer.left, outer.top, outer.left + 1, outer.bottom - 1};
-    FillRect(dc, &top, GetSysColorBrush(COLOR_3DSHADOW));
-    FillRect(dc, &left, GetSysColorBrush(COLOR_3DSHADOW));
+void sunken_frame(HDC dc, const RECT& inner, int line) {
+    edge_ring(dc, deflated(inner, -line), COLOR_3DSHADOW, COLOR_3DHIGHLIGHT, line);
 }
+
+// The crosshair's arms around its centre, each [from, to) along its own axis.
+struct Crosshair {
+    int arm;
+    int hole;
+    int stroke;
+    explicit Crosshair(double scale)
+        : arm(scaled(kCrossArm, scale)), hole(scaled(kCrossHole, scale)), stroke(scaled(kCrossStroke, scale)) {}
+    std::array<RECT, 4> arms(POINT c) const {
+        const int across = c.y - stroke / 2;
+        const int down = c.x - stroke / 2;
+        return {RECT{c.x - arm, across, c.x - hole, across + stroke},
+                RECT{c.x + hole + 1, across, c.x + arm + 1, across + stroke},
+                RECT{down, c.y - arm, down + stroke, c.y - hole},
+                RECT{down, c.y + hole + 1, down + stroke, c.y + arm + 1}};
+    }
+    // What the arms can cover, whatever the stroke.
+    RECT bounds(POINT c) const {
+        const int reach = std::max(arm, stroke);
+        return RECT{c.x - reach - 1, c.y - reach - 1, c.x + reach + 2, c.y + reach + 2};
+    }
+};
 
 void fill_color(HDC dc, const RECT& r, COLORREF color) {
     if (r.right <= r.left || r.bottom <= r.top) return;
@@ -59,7 +83,7 @@ POINT cross_at(const RECT& inner, const Hls& hls) {
 
 void paint_spectrum(HWND hwnd, HDC dc, const RECT& dirty) {
     const RECT inner = inner_of(hwnd);
-    sunken_frame(dc, inner);
+    sunken_frame(dc, inner, line_width(window_scale(hwnd)));
     const int x0 = std::max(inner.left, dirty.left);
     const int x1 = std::min(inner.right, dirty.right);
     const int y0 = std::max(inner.top, dirty.top);
@@ -70,11 +94,7 @@ void paint_spectrum(HWND hwnd, HDC dc, const RECT& dirty) {
     }
     const POINT c = cross_at(inner, current_hls(hwnd));
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    const RECT arms[] = {
-        {c.x - kCrossArm, c.y - 1, c.x - kCrossHole, c.y + 2}, {c.x + kCrossHole + 1, c.y - 1, c.x + kCrossArm + 1, c.y + 2},
-        {c.x - 1, c.y - kCrossArm, c.x + 2, c.y - kCrossHole}, {c.x - 1, c.y + kCrossHole + 1, c.x + 2, c.y + kCrossArm + 1},
-    };
-    for (RECT arm : arms) {
+    for (RECT arm : Crosshair(window_scale(hwnd)).arms(c)) {
         arm.left = std::max(arm.left, inner.left);
         arm.top = std::max(arm.top, inner.top);
         arm.right = std::min(arm.right, inner.right);
@@ -96,25 +116,28 @@ void paint_lum_bar(HWND hwnd, HDC dc) {
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    const double scale = window_scale(hwnd);
     const RECT bar = bar_of(hwnd);
-    sunken_frame(dc, bar);
+    sunken_frame(dc, bar, line_width(scale));
     const Hls hls = current_hls(hwnd);
     for (int y = bar.top; y < bar.bottom; ++y) {
         RECT row{bar.left, y, bar.right, y + 1};
         fill_color(dc, row, hls_to_rgb(Hls{hls.hue, lum_at(bar, y), hls.sat}));
     }
     // A triangle pointing at the bar, its tip on the current luminance.
+    const int tip_x = bar.right + scaled(kPointerGap, scale);
     const int tip_y = lum_y(bar, hls.lum);
+    const int size = scaled(kPointerSize, scale);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    for (int d = -kPointerSize; d <= kPointerSize; ++d) {
-        RECT row{bar.right + 2 + std::abs(d), tip_y + d, bar.right + 3 + kPointerSize, tip_y + d + 1};
+    for (int d = -size; d <= size; ++d) {
+        RECT row{tip_x + std::abs(d), tip_y + d, tip_x + size + 1, tip_y + d + 1};
         if (row.right > row.left) FillRect(dc, &row, black);
     }
 }
 
 void paint_sample(HWND hwnd, HDC dc) {
     const RECT inner = inner_of(hwnd);
-    sunken_frame(dc, inner);
+    sunken_frame(dc, inner, line_width(window_scale(hwnd)));
     // Every colour is solid on a true-colour surface: both halves show the
     // same. The red, green and blue typed in are shown as they are, not as
     // their hue, luminance and saturation would give them back.
@@ -176,9 +199,9 @@ void register_picture_classes() {
 // The area of the spectrum to repaint when the crosshair moves from `from` to `to`.
 void invalidate_crosshair(HWND spectrum, const Hls& from, const Hls& to) {
     const RECT inner = inner_of(spectrum);
+    const Crosshair cross(window_scale(spectrum));
     for (const Hls& hls : {from, to}) {
-        const POINT c = cross_at(inner, hls);
-        RECT r{c.x - kCrossArm - 1, c.y - kCrossArm - 1, c.x + kCrossArm + 2, c.y + kCrossArm + 2};
+        const RECT r = cross.bounds(cross_at(inner, hls));
         InvalidateRect(spectrum, &r, FALSE);
     }
 }

@@ -145,8 +145,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     if (!tpl) return nullptr;
 
     ui::DialogInfo info;
+    // The scale of the monitor the dialog appears on (its owner's, or the
+    // primary one) sizes the dialog font, dialog units with it, and the frame.
+    const int dpi = ui::scaled(96, ui::window_scale(parent));
     if (tpl->style & DS_SETFONT) {
-        // The monitor the dialog appears on: its owner's, or the primary one.
         const gdi::FontRequest request = ui::dialog_font_request(*tpl, ui::window_scale(parent));
         LOGFONTW lf{};
         lf.lfHeight = -request.em_pixels;
@@ -171,7 +173,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
 
     DWORD style = tpl->style;
     RECT outer{0, 0, to_px_x(tpl->cx), to_px_y(tpl->cy)};
-    AdjustWindowRectEx(&outer, style, FALSE, tpl->ex_style);
+    AdjustWindowRectExForDpi(&outer, style, FALSE, tpl->ex_style, static_cast<UINT>(dpi));
     int width = outer.right - outer.left;
     int height = outer.bottom - outer.top;
     POINT origin{to_px_x(tpl->x), to_px_y(tpl->y)};

@@ -287,6 +287,8 @@ Choice run(const Request& request) {
     }
     tracker.window = window;
     m->shown_in = window;
+    // The menu takes the scale of the monitor it opens on.
+    view.scale = window_scale(window);
     if (HDC dc = GetDC(window)) {
         lay_out(view, dc);
         ReleaseDC(window, dc);

@@ -41,9 +41,11 @@ HMENU make(bool system);
 inline constexpr wchar_t kWindowClass[] = L"#32768";
 
 // What a menu window shows: the menu, the place of each item in its client
-// area, and the highlighted item (-1 for none).
+// area, and the highlighted item (-1 for none), at the scale of the monitor
+// it opens on.
 struct View {
     HMENU menu = nullptr;
+    double scale = 1.0;
     std::vector<RECT> items;
     SIZE size{};
     int selected = -1;

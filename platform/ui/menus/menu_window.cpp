@@ -6,6 +6,7 @@
 
 #include "ui/edge_drawing.h"
 #include "ui/menus/menu_parts.h"
+#include "ui/scaled_gui_font.h"
 #include "ui/windows/window_manager.h"
 
 namespace velmora::ui {
@@ -14,7 +15,8 @@ namespace menu {
 
 namespace {
 
-constexpr int kFrame = 3;             // the raised edge, then a pixel of menu colour
+// Sizes in pixels at 96 dpi; the menu's scale grows them.
+constexpr int kFrameLines = 3;        // the raised edge's two rings, then a line of menu colour
 constexpr int kCheckColumn = 17;      // left of the labels, where a check mark would go
 constexpr int kArrowColumn = 17;      // right of the accelerators, where a submenu arrow would go
 constexpr int kTabGap = 16;           // between the widest label and the accelerators
@@ -22,11 +24,11 @@ constexpr int kSeparatorHeight = 9;
 constexpr int kItemPadding = 4;       // above and below the text of an item
 constexpr int kMinItemHeight = 17;
 
+int frame_width(double scale) { return kFrameLines * line_width(scale); }
+
 // The view lives with the loop that runs the menu; the window holds a pointer to it.
 View* view_slot(HWND window) { return reinterpret_cast<View*>(GetWindowLongPtrW(window, 0)); }
 void set_view_slot(HWND window, View* view) { SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(view)); }
-
-HFONT menu_font() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int text_width(HDC dc, const std::wstring& text) {
     if (text.empty()) return 0;
@@ -45,23 +47,24 @@ void draw_text(HDC dc, const Item& item, RECT text, COLORREF colour) {
                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
-void draw_item(HDC dc, const Item& item, const RECT& r, bool selected) {
+void draw_item(HDC dc, const Item& item, const RECT& r, bool selected, double scale) {
+    const int line = line_width(scale);
     if (item.separator()) {
         // Etched: a shadow line over a highlight line, across the item.
-        const int y = r.top + (r.bottom - r.top) / 2 - 1;
-        fill(dc, r.left + 1, y, r.right - 1, y + 1, COLOR_3DSHADOW);
-        fill(dc, r.left + 1, y + 1, r.right - 1, y + 2, COLOR_3DHIGHLIGHT);
+        const int y = r.top + (r.bottom - r.top) / 2 - line;
+        fill(dc, r.left + line, y, r.right - line, y + line, COLOR_3DSHADOW);
+        fill(dc, r.left + line, y + line, r.right - line, y + 2 * line, COLOR_3DHIGHLIGHT);
         return;
     }
     if (selected) fill(dc, r.left, r.top, r.right, r.bottom, COLOR_HIGHLIGHT);
-    const RECT text{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
+    const RECT text{r.left + scaled(kCheckColumn, scale), r.top, r.right - scaled(kArrowColumn, scale), r.bottom};
     if (!item.greyed()) {
         draw_text(dc, item, text, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     } else if (selected) {
         draw_text(dc, item, text, GetSysColor(COLOR_GRAYTEXT));
     } else {
-        // Embossed: a highlight copy a pixel down and right, the shadow over it.
-        const RECT raised{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+        // Embossed: a highlight copy a line down and right, the shadow over it.
+        const RECT raised{text.left + line, text.top + line, text.right + line, text.bottom + line};
         draw_text(dc, item, raised, GetSysColor(COLOR_3DHIGHLIGHT));
         draw_text(dc, item, text, GetSysColor(COLOR_3DSHADOW));
     }
@@ -69,18 +72,19 @@ void draw_item(HDC dc, const Item& item, const RECT& r, bool selected) {
 
 void paint(HWND window, HDC dc, const View& view) {
     const Menu* m = find(view.menu);
+    const int line = line_width(view.scale);
     RECT whole{};
     GetClientRect(window, &whole);
     FillRect(dc, &whole, GetSysColorBrush(COLOR_MENU));
-    edge_ring(dc, whole, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-    edge_ring(dc, RECT{whole.left + 1, whole.top + 1, whole.right - 1, whole.bottom - 1}, COLOR_3DHIGHLIGHT,
-              COLOR_3DSHADOW);
+    edge_ring(dc, whole, COLOR_3DLIGHT, COLOR_3DDKSHADOW, line);
+    edge_ring(dc, deflated(whole, line), COLOR_3DHIGHLIGHT, COLOR_3DSHADOW, line);
     if (!m) return;
-    HGDIOBJ old_font = SelectObject(dc, menu_font());
+    const ScaledGuiFont font(view.scale);
+    HGDIOBJ old_font = SelectObject(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     const std::size_t count = std::min(m->items.size(), view.items.size());
     for (std::size_t i = 0; i < count; ++i)
-        draw_item(dc, m->items[i], view.items[i], static_cast<int>(i) == view.selected);
+        draw_item(dc, m->items[i], view.items[i], static_cast<int>(i) == view.selected, view.scale);
     SelectObject(dc, old_font);
 }
 
@@ -111,15 +115,19 @@ LRESULT menu_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void lay_out(View& view, HDC dc) {
     view.items.clear();
+    const double scale = view.scale;
+    const int frame = frame_width(scale);
     const Menu* m = find(view.menu);
     if (!m) {
-        view.size = SIZE{2 * kFrame, 2 * kFrame};
+        view.size = SIZE{2 * frame, 2 * frame};
         return;
     }
-    HGDIOBJ old_font = SelectObject(dc, menu_font());
+    const ScaledGuiFont font(scale);
+    HGDIOBJ old_font = SelectObject(dc, font.get());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const int item_height = std::max<int>(metrics.tmHeight + 2 * kItemPadding, kMinItemHeight);
+    const int item_height =
+        std::max<int>(metrics.tmHeight + 2 * scaled(kItemPadding, scale), scaled(kMinItemHeight, scale));
     int widest_label = 0;
     int widest_accelerator = 0;
     for (const Item& item : m->items) {
@@ -128,15 +136,16 @@ void lay_out(View& view, HDC dc) {
         widest_accelerator = std::max(widest_accelerator, text_width(dc, item.accelerator()));
     }
     SelectObject(dc, old_font);
-    const int width = 2 * kFrame + kCheckColumn + widest_label +
-                      (widest_accelerator ? kTabGap + widest_accelerator : 0) + kArrowColumn;
-    int y = kFrame;
+    const int width = 2 * frame + scaled(kCheckColumn, scale) + widest_label +
+                      (widest_accelerator ? scaled(kTabGap, scale) + widest_accelerator : 0) +
+                      scaled(kArrowColumn, scale);
+    int y = frame;
     for (const Item& item : m->items) {
-        const int height = item.separator() ? kSeparatorHeight : item_height;
-        view.items.push_back(RECT{kFrame, y, width - kFrame, y + height});
+        const int height = item.separator() ? scaled(kSeparatorHeight, scale) : item_height;
+        view.items.push_back(RECT{frame, y, width - frame, y + height});
         y += height;
     }
-    view.size = SIZE{width, y + kFrame};
+    view.size = SIZE{width, y + frame};
 }
 
 int item_at(const View& view, POINT p) {

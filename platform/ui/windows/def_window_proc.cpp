@@ -72,7 +72,7 @@ POINT system_menu_corner(HWND hwnd) {
     Window* w = wm().find(hwnd);
     RECT outer = wm().screen_rect(*w);
     if ((w->style & WS_CAPTION) != WS_CAPTION) return POINT{outer.left, outer.top};
-    Insets in = non_client_insets(w->style, w->ex_style, false);
+    Insets in = non_client_insets(*w);
     return POINT{outer.left + in.left, outer.top + in.top};
 }
 

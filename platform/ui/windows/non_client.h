@@ -13,13 +13,14 @@ struct Insets {
     int bottom = 0;
 };
 
-constexpr int kCaptionHeight = 18;
-
 struct Window;
 
-// A one-pixel line for WS_BORDER, a three-pixel frame for a dialog frame, and
-// a caption bar under WS_CAPTION.
-Insets non_client_insets(DWORD style, DWORD ex_style, bool child);
+// At 96 dpi a one-pixel line for WS_BORDER, a three-pixel frame for a dialog
+// frame, and an 18-pixel caption bar under WS_CAPTION; the lines widen and the
+// caption grows with the scale.
+Insets non_client_insets(DWORD style, DWORD ex_style, bool child, double scale);
+// A window's own, at the scale of the monitor it is on.
+Insets non_client_insets(const Window& w);
 
 // Where a captioned window with a system menu has its close box, relative to
 // the window's top-left corner: at the right end of the caption bar.

@@ -123,7 +123,7 @@ RECT WindowManager::screen_rect(const Window& w) {
 RECT WindowManager::client_rect_screen(const Window& w) {
     RECT r = screen_rect(w);
     if (w.show_state == ShowState::Minimized && !w.parent) return RECT{r.left, r.top, r.left, r.top};
-    Insets in = non_client_insets(w.style, w.ex_style, w.parent != nullptr);
+    Insets in = non_client_insets(w);
     r.left += in.left;
     r.top += in.top;
     r.right = std::max(r.left, r.right - in.right);
