@@ -170,6 +170,30 @@ TEST(WindowState, MinimiseAndRestoreByTheDesktopAreFollowed) {
 
 // Minimised, the window stays on the display as an icon; hidden, it goes
 // from the display altogether, icon and all.
+// Input that arrives together with the window's return from its icon meets
+// the window as it is once back: a click on Restore right behind the desktop's
+// restore reaches the button, as it does when it comes a moment later.
+TEST(WindowState, AClickRightBehindARestoreByTheDesktopReachesTheWindow) {
+    ProgramRun program;
+    Seen after;
+    POINT button{};  // where the button is while the window is maximised
+    program
+        .then([&](auto& d) {
+            button = centre_of(IDC_MAXIMIZE);
+            d.iconify_by_user(d.windows().begin()->first);
+        })
+        .then([&](auto& d) {
+            d.restore_by_user(d.windows().begin()->first);
+            d.click(button.x, button.y);
+        })
+        .then([&](auto& d) {
+            after = seen_now();
+            press_escape(d);
+        });
+    program.run();
+    expect_state(after, kNormal, false, L"Maximize", "the click behind the restore");
+}
+
 TEST(WindowState, AMinimisedWindowIsAnIconUntilHidden) {
     ProgramRun program;
     std::optional<display::HeadlessDisplay::NativeRecord> minimised, hidden;

@@ -3,7 +3,9 @@
 #include "ui/windows/input_translation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "ui/windows/input_state.h"
 #include "ui/windows/message_queue.h"
@@ -53,18 +55,26 @@ WPARAM mouse_flags() {
     return f;
 }
 
-void post_mouse(HWND target, UINT client_msg, UINT nc_msg, POINT screen) {
+MSG message_at(HWND target, UINT message, WPARAM wp, LPARAM lp, POINT screen, std::uint64_t time_ms) {
+    return MSG{target, message, wp, lp, static_cast<DWORD>(time_ms), screen};
+}
+
+// The client-area message where the window's hit test says client (or the
+// window has the capture), else the non-client one, if there is one.
+std::optional<MSG> mouse_message(HWND target, UINT client_msg, UINT nc_msg, POINT screen, std::uint64_t time_ms) {
     LRESULT hit = HTCLIENT;
     if (wm().input().capture() != target)
         hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
-    if (!IsWindow(target)) return;
+    if (!IsWindow(target)) return std::nullopt;
     if (hit == HTCLIENT || wm().input().capture() == target) {
         POINT local = screen;
         ScreenToClient(target, &local);
-        post(target, client_msg, mouse_flags(), MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
-    } else if (nc_msg) {
-        post(target, nc_msg, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        return message_at(target, client_msg, mouse_flags(),
+                          MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)), screen, time_ms);
     }
+    if (!nc_msg) return std::nullopt;
+    return message_at(target, nc_msg, static_cast<WPARAM>(hit),
+                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), screen, time_ms);
 }
 
 // The messages and key of one mouse button.
@@ -86,17 +96,17 @@ ButtonMessages messages_for(display::MouseButton button) {
             WM_NCLBUTTONDOWN, WM_NCLBUTTONUP,   WM_NCLBUTTONDBLCLK};
 }
 
-void button_down(const display::Event& e) {
+std::optional<MSG> button_down(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
     const ButtonMessages b = messages_for(e.button);
     set_key(b.vk, true);
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
-    if (!target || input_blocked(target)) return;
+    if (!target || input_blocked(target)) return std::nullopt;
     Window* top = m.top_level_of(*m.find(target));
     // A window that takes no activation (a menu) leaves the active window as it is.
     if (m.input().active() != top->handle && !(top->ex_style & WS_EX_NOACTIVATE)) SetActiveWindow(top->handle);
-    if (!IsWindow(target)) return;
+    if (!IsWindow(target)) return std::nullopt;
     bool dbl = false;
     // Double-clicks are told apart for the left button only.
     if (e.button == display::MouseButton::Left) {
@@ -108,27 +118,25 @@ void button_down(const display::Event& e) {
         if (dbl) last.valid = false;
         else last = {target, e.time_ms, at, true};
     }
-    post_mouse(target, dbl ? b.double_click : b.down, dbl ? b.nc_double_click : b.nc_down, at);
+    return mouse_message(target, dbl ? b.double_click : b.down, dbl ? b.nc_double_click : b.nc_down, at, e.time_ms);
 }
 
-void button_up(const display::Event& e) {
+std::optional<MSG> button_up(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
     const ButtonMessages b = messages_for(e.button);
     set_key(b.vk, false);
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
-    if (!target || input_blocked(target)) return;
-    post_mouse(target, b.up, b.nc_up, at);
+    if (!target || input_blocked(target)) return std::nullopt;
+    return mouse_message(target, b.up, b.nc_up, at, e.time_ms);
 }
 
-void pointer_move(const display::Event& e) {
+std::optional<MSG> pointer_move(const display::Event& e) {
     auto& m = wm();
     POINT at{e.x, e.y};
     HWND target = m.input().capture() ? m.input().capture() : window_at(at);
-    if (!target || input_blocked(target)) return;
-    // Moves are coalesced: only the latest position of a run matters.
-    m.queue().drop_trailing_mouse_move(target);
-    post_mouse(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
+    if (!target || input_blocked(target)) return std::nullopt;
+    return mouse_message(target, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at, e.time_ms);
 }
 
 // A key goes into the queue without a window: it is addressed when it is
@@ -173,9 +181,10 @@ void translate_display_event(const display::Event& e) {
     switch (e.kind) {
     case display::EventKind::KeyDown: key(e, true); break;
     case display::EventKind::KeyUp: key(e, false); break;
-    case display::EventKind::ButtonDown: button_down(e); break;
-    case display::EventKind::ButtonUp: button_up(e); break;
-    case display::EventKind::PointerMove: pointer_move(e); break;
+    // The pointer's messages are made when they are retrieved (resolve_pointer_input).
+    case display::EventKind::ButtonDown:
+    case display::EventKind::ButtonUp:
+    case display::EventKind::PointerMove: post_pointer(e); break;
     case display::EventKind::CloseRequest:
         if (HWND hwnd = top_level_for_native(e.window); hwnd && !input_blocked(hwnd))
             post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -202,6 +211,15 @@ void translate_display_event(const display::Event& e) {
 }
 
 bool keyboard_blocked(HWND hwnd) { return input_blocked(hwnd); }
+
+std::optional<MSG> resolve_pointer_input(const display::Event& e) {
+    switch (e.kind) {
+    case display::EventKind::ButtonDown: return button_down(e);
+    case display::EventKind::ButtonUp: return button_up(e);
+    case display::EventKind::PointerMove: return pointer_move(e);
+    default: return std::nullopt;
+    }
+}
 
 void record_key_state(const KeyInput& key) {
     set_key(VK_SHIFT, key.modifiers.shift);

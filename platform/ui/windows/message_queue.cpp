@@ -12,27 +12,46 @@
 namespace velmora::ui {
 
 bool MessageQueue::take(QueuedMessage& taken, const std::function<Pick(QueuedMessage&)>& pick, bool remove) {
-    for (auto it = posted_.begin(); it != posted_.end();) {
-        switch (pick(*it)) {
-        case Pick::Skip: ++it; break;
-        case Pick::Drop: it = posted_.erase(it); break;
+    for (std::size_t i = 0; i < posted_.size();) {
+        // `pick` works on a copy: the handlers it may run can post, and a
+        // window destroyed meanwhile takes its messages with it.
+        QueuedMessage entry = posted_[i];
+        const Pick choice = pick(entry);
+        if (i >= posted_.size() || posted_[i].id != entry.id) {
+            const auto found = std::find_if(posted_.begin(), posted_.end(),
+                                            [&](const QueuedMessage& q) { return q.id == entry.id; });
+            // Gone meanwhile: what is left is looked at again from the start.
+            if (found == posted_.end()) {
+                i = 0;
+                continue;
+            }
+            i = static_cast<std::size_t>(found - posted_.begin());
+        }
+        posted_[i] = entry;  // keeps what the pick resolved
+        switch (choice) {
+        case Pick::Skip: ++i; break;
+        case Pick::Drop: posted_.erase(posted_.begin() + static_cast<std::ptrdiff_t>(i)); break;
         case Pick::Take:
-            taken = *it;
-            if (remove) posted_.erase(it);
+            taken = entry;
+            if (remove) posted_.erase(posted_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
     }
     return false;
 }
 
-void MessageQueue::drop_trailing_mouse_move(HWND hwnd) {
-    if (!posted_.empty() && !posted_.back().key && posted_.back().msg.message == WM_MOUSEMOVE &&
-        posted_.back().msg.hwnd == hwnd)
-        posted_.pop_back();
+void MessageQueue::post_pointer(const MSG& msg, const display::Event& event) {
+    const bool move = event.kind == display::EventKind::PointerMove;
+    if (move && !posted_.empty() && posted_.back().pointer && posted_.back().pointer->kind == display::EventKind::PointerMove) {
+        posted_.back().pointer = event;
+        posted_.back().msg = msg;
+        return;
+    }
+    posted_.push_back({msg, std::nullopt, event, ++last_id_});
 }
 
 void MessageQueue::forget(HWND hwnd) {
-    std::erase_if(posted_, [hwnd](const QueuedMessage& q) { return !q.key && q.msg.hwnd == hwnd; });
+    std::erase_if(posted_, [hwnd](const QueuedMessage& q) { return !q.key && !q.pointer && q.msg.hwnd == hwnd; });
 }
 
 void MessageQueue::forget_timer(HWND hwnd, UINT_PTR id) {
@@ -77,6 +96,12 @@ bool take(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     QueuedMessage taken;
     auto pick = [&](QueuedMessage& q) {
         if (q.key && address_key(q) == Pick::Drop) return Pick::Drop;
+        if (q.pointer) {
+            const std::optional<MSG> resolved = resolve_pointer_input(*q.pointer);
+            q.pointer.reset();
+            if (!resolved) return Pick::Drop;
+            q.msg = *resolved;
+        }
         return matches(q.msg, filter, min, max) ? Pick::Take : Pick::Skip;
     };
     if (queue.take(taken, pick, remove)) {
@@ -154,6 +179,8 @@ void post(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { wm().queue().post(mak
 void post_key(UINT message, WPARAM wp, LPARAM lp, const KeyInput& key) {
     wm().queue().post_key(make(nullptr, message, wp, lp), key);
 }
+
+void post_pointer(const display::Event& event) { wm().queue().post_pointer(make(nullptr, 0, 0, 0), event); }
 
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto& m = wm();

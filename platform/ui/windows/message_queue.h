@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -26,6 +27,12 @@ struct KeyInput {
 struct QueuedMessage {
     MSG msg{};
     std::optional<KeyInput> key;  // set for keyboard input not yet addressed
+    // Pointer input as the display reported it, until it is first looked at
+    // for retrieval: only then is it hit-tested, activates, counts towards a
+    // double-click and becomes a message, so that it meets the windows as
+    // the messages before it left them.
+    std::optional<display::Event> pointer;
+    std::uint64_t id = 0;  // tells the entry apart while handlers change the queue
 };
 
 // What a walk over the queue does with one message.
@@ -33,19 +40,20 @@ enum class Pick { Take, Skip, Drop };
 
 class MessageQueue {
 public:
-    void post(const MSG& msg) { posted_.push_back({msg, std::nullopt}); }
-    void post_key(const MSG& msg, const KeyInput& key) { posted_.push_back({msg, key}); }
+    void post(const MSG& msg) { posted_.push_back({msg, std::nullopt, std::nullopt, ++last_id_}); }
+    void post_key(const MSG& msg, const KeyInput& key) { posted_.push_back({msg, key, std::nullopt, ++last_id_}); }
+    // Pointer input; a move right behind another move takes its place, so
+    // that a run of moves is coalesced into its latest position.
+    void post_pointer(const MSG& msg, const display::Event& event);
     // Puts a message first: the character TranslateMessage makes of a key is
     // read before any later input, as the real platform reads posted
     // messages before its input queue.
-    void post_first(const MSG& msg) { posted_.push_front({msg, std::nullopt}); }
-    // Walks the posted messages in order; `pick` may address a message before
-    // it answers. Takes (or, without `remove`, copies) the first one it
-    // answers Take for, into `out` and `taken`; those it answers Drop go.
+    void post_first(const MSG& msg) { posted_.push_front({msg, std::nullopt, std::nullopt, ++last_id_}); }
+    // Walks the posted messages in order; `pick` may address a message, and
+    // run handlers that change the queue, before it answers. Takes (or,
+    // without `remove`, copies) the first one it answers Take for; those it
+    // answers Drop go.
     bool take(QueuedMessage& taken, const std::function<Pick(QueuedMessage&)>& pick, bool remove);
-    // Drops the last posted message if it is a mouse move to `hwnd`: a run of
-    // moves is coalesced into its latest position.
-    void drop_trailing_mouse_move(HWND hwnd);
     // Forgets what was posted to a destroyed window.
     void forget(HWND hwnd);
     // Forgets WM_TIMER messages of one timer that were posted but not yet taken.
@@ -85,6 +93,7 @@ public:
 
 private:
     std::deque<QueuedMessage> posted_;
+    std::uint64_t last_id_ = 0;
     MSG last_key_{};
     char32_t last_key_text_ = 0;
     bool quit_posted_ = false;

@@ -137,6 +137,8 @@ void destroy_window_manager();
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Puts keyboard input at the end of the queue, addressed when it is retrieved.
 void post_key(UINT msg, WPARAM wp, LPARAM lp, const KeyInput& key);
+// Puts pointer input at the end of the queue, made a message when it is retrieved.
+void post_pointer(const display::Event& event);
 // Queues what the display has as messages, waiting up to `timeout_ms` for the
 // first event (0 polls).
 void pump_display(int timeout_ms);
