@@ -219,6 +219,10 @@ constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
+// A top-level window came to lie on a monitor of another scale: wParam holds
+// the new dots per inch in both words, lParam points to the rectangle the
+// window should take there (its size grown or shrunk with the scale).
+constexpr UINT WM_DPICHANGED = 0x02E0;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;

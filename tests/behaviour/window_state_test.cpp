@@ -576,6 +576,53 @@ TEST(WindowState, MaximisesOnTheMonitorThatHoldsMostOfTheWindow) {
     }
 }
 
+// A window dragged onto a monitor of another scale is laid out anew there:
+// the restored size grows with the scale, the panel's controls with the new
+// dialog units, and dragged back it returns to its first size. Maximised it
+// is that monitor's device pixels, as the readout says.
+TEST(WindowState, DraggedOntoAMonitorOfAnotherScaleItIsLaidOutAnew) {
+    const display::Monitor left{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0};
+    const display::Monitor right{{1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, 2.0};
+    ProgramRun program({left, right});
+    RECT button_before{}, button_after{}, button_back{};
+    Seen on_right, maximised_right, back_left;
+    UINT dpi_right = 0;
+    auto button_rect = [] {
+        RECT r{};
+        GetClientRect(GetDlgItem(main_window(), IDC_MAXIMIZE), &r);
+        return r;
+    };
+    restore(program);
+    program.then([&](auto&) { button_before = button_rect(); });
+    // Most of the 400 x 240 window onto the right monitor.
+    drag(program, kBareSurface, 1800, 0);
+    program.then([&](auto& d) {
+        on_right = seen_now();
+        button_after = button_rect();
+        dpi_right = GetDpiForWindow(main_window());
+        d.key(VK_RETURN);  // the focused button maximises
+    });
+    program.then([&](auto& d) {
+        maximised_right = seen_now();
+        d.key(VK_RETURN);
+    });
+    drag(program, POINT{1800 + 700, 400}, -1800, 0);
+    program.then([&](auto& d) {
+        back_left = seen_now();
+        button_back = button_rect();
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(dpi_right, 192u);
+    expect_state(on_right, RECT{1800, 0, 2600, 480}, false, L"Maximize", "dragged onto the right monitor");
+    EXPECT_NEAR(button_after.right, 2 * button_before.right, 4) << "the button was not laid out at the new scale";
+    EXPECT_NEAR(button_after.bottom, 2 * button_before.bottom, 4);
+    expect_state(maximised_right, RECT{1920, 0, 3840, 1080}, true, L"Restore", "maximised on the right monitor");
+    expect_state(back_left, RECT{0, 0, 400, 240}, false, L"Maximize", "dragged back");
+    EXPECT_EQ(button_back.right, button_before.right);
+    EXPECT_EQ(button_back.bottom, button_before.bottom);
+}
+
 // A new monitor layout re-fits the maximised window; a window manager is
 // asked for its full-screen state while it is maximised, and only then.
 TEST(WindowState, MonitorChangeRefitsAndTheWindowManagerGrantsFullScreen) {

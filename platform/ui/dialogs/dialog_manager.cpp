@@ -26,6 +26,10 @@ struct DialogInfo {
     HWND saved_focus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    // What the dialog was made from, and the control made for each item, so
+    // that it can be laid out anew at another scale.
+    std::optional<res::DialogTemplate> source;
+    std::vector<HWND> controls;
 };
 
 std::map<HWND, DialogInfo>& dialogs() {
@@ -131,6 +135,50 @@ gdi::FontRequest dialog_font_request(const res::DialogTemplate& tpl, double scal
     return gdi::FontRequest{to_wide(tpl.typeface), mul_div(tpl.point_size, dpi, 72), tpl.weight, tpl.italic != 0, "ja"};
 }
 
+// Makes the font of a template with DS_SETFONT for a scale, and the dialog
+// units that come with it; the dialog keeps its earlier font if none can be had.
+void set_dialog_font(DialogInfo& info, double scale) {
+    const res::DialogTemplate& tpl = *info.source;
+    const gdi::FontRequest request = dialog_font_request(tpl, scale);
+    LOGFONTW lf{};
+    lf.lfHeight = -request.em_pixels;
+    lf.lfWeight = tpl.weight;
+    lf.lfItalic = tpl.italic;
+    lf.lfCharSet = tpl.charset;
+    std::copy_n(request.face.c_str(), std::min<std::size_t>(request.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    if (!font) return;
+    info.font = font;
+    info.own_font = true;
+    if (auto face_metrics = gdi::open_font(request)) {
+        info.base_x = face_metrics->dialog_base_width();
+        info.base_y = face_metrics->height();
+    }
+}
+
+// At another scale a dialog is laid out anew from its template: a font for
+// that scale, and every control at its place in the new dialog units.
+void relayout_dialog(HWND dialog, DialogInfo& info, double scale) {
+    if (!info.source || !(info.source->style & DS_SETFONT)) return;
+    const HFONT old_font = info.own_font ? info.font : nullptr;
+    set_dialog_font(info, scale);
+    if (info.font == old_font) return;
+    const auto& items = info.source->items;
+    for (std::size_t i = 0; i < items.size() && i < info.controls.size(); ++i) {
+        const HWND control = info.controls[i];
+        if (!IsWindow(control)) continue;
+        const auto& item = items[i];
+        const int left = mul_div(item.x, info.base_x, 4);
+        const int top = mul_div(item.y, info.base_y, 8);
+        SetWindowPos(control, nullptr, left, top, mul_div(item.x + item.cx, info.base_x, 4) - left,
+                     mul_div(item.y + item.cy, info.base_y, 8) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), TRUE);
+    }
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
+    // The controls hold the new font now; the old one can go.
+    if (old_font) DeleteObject(old_font);
+}
+
 }  // namespace velmora::ui
 
 using velmora::ui::dialogs;
@@ -145,23 +193,12 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     if (!tpl) return nullptr;
 
     ui::DialogInfo info;
+    info.source = *tpl;
     // The scale of the monitor the dialog appears on (its owner's, or the
     // primary one) sizes the dialog font, dialog units with it, and the frame.
     const int dpi = ui::scaled(96, ui::window_scale(parent));
     if (tpl->style & DS_SETFONT) {
-        const gdi::FontRequest request = ui::dialog_font_request(*tpl, ui::window_scale(parent));
-        LOGFONTW lf{};
-        lf.lfHeight = -request.em_pixels;
-        lf.lfWeight = tpl->weight;
-        lf.lfItalic = tpl->italic;
-        lf.lfCharSet = tpl->charset;
-        std::copy_n(request.face.c_str(), std::min<std::size_t>(request.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
-        info.font = CreateFontIndirectW(&lf);
-        info.own_font = info.font != nullptr;
-        if (auto face_metrics = gdi::open_font(request)) {
-            info.base_x = face_metrics->dialog_base_width();
-            info.base_y = face_metrics->height();
-        }
+        ui::set_dialog_font(info, ui::window_scale(parent));
     } else {
         info.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         LONG units = GetDialogBaseUnits();
@@ -222,6 +259,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
             return nullptr;
         }
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
+        if (auto* di = info_for(dialog)) di->controls.push_back(control);
         if (auto* di = info_for(dialog);
             di && di->default_id == 0 && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item_class == L"Button")
             di->default_id = static_cast<int>(item.id);
@@ -309,6 +347,10 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         if (info) info->font = reinterpret_cast<HFONT>(wParam);
         return 0;
+    case WM_DPICHANGED:
+        // Laid out anew at the new scale, then moved to the suggested place.
+        if (info) ui::relayout_dialog(hwnd, *info, LOWORD(wParam) / 96.0);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETFONT: return info ? reinterpret_cast<LRESULT>(info->font) : 0;
     case WM_NCDESTROY: {
         LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);

@@ -199,6 +199,9 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (lp) notify_pos_changed(hwnd, *reinterpret_cast<const WINDOWPOS*>(lp));
         return 0;
     case WM_GETMINMAXINFO: return 0;
+    case WM_DPICHANGED:
+        if (lp) take_suggested_rect(hwnd, *reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_SYSCOMMAND: return system_command(hwnd, wp, lp);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSKEYDOWN:

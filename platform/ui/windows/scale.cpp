@@ -37,6 +37,38 @@ int scaled(int length, double scale) { return static_cast<int>(std::lround(lengt
 
 int line_width(double scale) { return std::max(1, static_cast<int>(std::lround(scale))); }
 
+void follow_scale(HWND hwnd) {
+    Window* w = wm_running() ? wm().find(hwnd) : nullptr;
+    if (!w || w->parent || w->following_scale || w->show_state == ShowState::Minimized) return;
+    const double now = window_scale(hwnd);
+    const double before = w->laid_out_scale;
+    if (now == before) return;
+    w->laid_out_scale = now;
+    // Where it should be at the new scale: its restored rectangle, from the
+    // same top-left corner, grown or shrunk with the scale.
+    const RECT base = w->show_state == ShowState::Normal ? w->rect : w->normal_rect;
+    const double ratio = now / before;
+    RECT suggested{base.left, base.top,
+                   base.left + static_cast<LONG>(std::lround((base.right - base.left) * ratio)),
+                   base.top + static_cast<LONG>(std::lround((base.bottom - base.top) * ratio))};
+    const WORD dpi = static_cast<WORD>(scaled(96, now));
+    w->following_scale = true;
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    if ((w = wm().find(hwnd)) != nullptr) w->following_scale = false;
+}
+
+void take_suggested_rect(HWND hwnd, const RECT& suggested) {
+    Window* w = wm().find(hwnd);
+    if (!w || w->parent) return;
+    // A maximised window keeps the monitor and gets the new restored size for later.
+    if (w->show_state != ShowState::Normal) {
+        w->normal_rect = suggested;
+        return;
+    }
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace velmora::ui
 
 UINT GetDpiForWindow(HWND hwnd) {

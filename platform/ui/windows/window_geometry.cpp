@@ -164,6 +164,8 @@ void refit_maximized_windows() {
         set_window_pos(*w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+    // A monitor's scale may have changed under a window that stayed put.
+    for (HWND hwnd : m.top_level_windows()) follow_scale(hwnd);
 }
 
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
@@ -230,6 +232,7 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
     pos.cx = win.rect.right - win.rect.left;
     pos.cy = win.rect.bottom - win.rect.top;
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (m.find(hwnd) && !m.find(hwnd)->parent) follow_scale(hwnd);
     return true;
 }
 

@@ -214,6 +214,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     HWND hwnd = m.add(std::move(w));
     if (!hwnd) return nullptr;
     Window* created = m.find(hwnd);
+    // An owned window is laid out for its owner's monitor (a dialog's font is
+    // chosen there), any other for the monitor it is made on.
+    if (!child) created->laid_out_scale = velmora::ui::window_scale(created->owner ? created->owner : hwnd);
     if (child) {
         parent_window->children.push_back(hwnd);  // below its earlier siblings
     } else {

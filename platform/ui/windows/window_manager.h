@@ -45,6 +45,10 @@ struct Window {
     // Brought to the top of its siblings after they were made: it shows over
     // the lower siblings it overlaps instead of being drawn over by them.
     bool raised = false;
+    // The scale a top-level window was laid out at; one that comes to lie on
+    // a monitor of another scale hears of it (WM_DPICHANGED) and is laid out anew.
+    double laid_out_scale = 1.0;
+    bool following_scale = false;  // while it hears of it, a move it makes asks nothing more
     RECT rect{};               // top-level: screen; child: parent's client coordinates
     std::wstring text;
     LONG_PTR user_data = 0;
@@ -132,6 +136,13 @@ bool wm_running();
 // Makes a window manager on `display` the process's own, or ends it.
 void create_window_manager(display::Display& display);
 void destroy_window_manager();
+
+// A top-level window that now lies on a monitor of another scale than the one
+// it was laid out at is sent WM_DPICHANGED (scale.cpp).
+void follow_scale(HWND hwnd);
+// What default processing of WM_DPICHANGED does: the window takes the
+// suggested rectangle, or a maximised one keeps it as its restored place.
+void take_suggested_rect(HWND hwnd, const RECT& suggested);
 
 // Puts a message at the end of the queue.
 void post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
