@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/x11/x11_arrow_cursor.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_keyboard.h"
 #include "display/x11/x11_pixel_format.h"
@@ -103,6 +104,7 @@ private:
     void write_title(xcb_window_t window, const std::string& utf8_title);
     void write_normal_hints(xcb_window_t window, const ScreenRect& rect);
     void focus_latest_shown();
+    void give_arrow_cursor(xcb_window_t window);
     void wait_until_read(xcb_shm_seg_t segment);
     bool exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const;
     // The window manager's presence: the window the root names must exist
@@ -142,6 +144,8 @@ private:
     bool window_manager_ = false;
     xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
     double scale_ = 1.0;
+    CursorRequest cursor_request_;
+    std::optional<xcb_cursor_t> arrow_cursor_;  // loaded when the first window is shown
     std::string fatal_error_;
     bool quit_reported_ = false;
 
