@@ -66,8 +66,18 @@ HICON load_group_icon(std::uint16_t id, int width, int height) {
 }
 
 void forget_group_icons() {
+    for (const auto& [icon, group] : group_icons().group_of) gdi::unregister_icon(icon);
     group_icons().by_group_and_size.clear();
     group_icons().group_of.clear();
+}
+
+bool same_icon_images(HICON a, HICON b) {
+    if (!a || !b) return false;
+    if (a == b) return true;
+    const auto& group_of = group_icons().group_of;
+    const auto group_a = group_of.find(a);
+    const auto group_b = group_of.find(b);
+    return group_a != group_of.end() && group_b != group_of.end() && group_a->second == group_b->second;
 }
 
 std::vector<gdi::IconBitmap> window_icon_images(const std::vector<HICON>& icons, double scale) {

@@ -29,7 +29,8 @@ std::vector<std::uint16_t> resource_languages();
 
 // A shared icon of the program's icon group `id` at width x height, made from
 // the group's nearest image at least that large (icon_sizing.h); nullptr
-// without such a group. Icons live until the resources are replaced.
+// without such a group. Icons live until the resources are replaced, when
+// forget_group_icons frees them.
 HICON load_group_icon(std::uint16_t id, int width, int height);
 void forget_group_icons();
 // The images a window manager may pick from for a window that has these
@@ -37,6 +38,8 @@ void forget_group_icons();
 // group at 16, 32 and 48 times the scale and at the sizes of its own images,
 // smallest first; for any other icon, its one image.
 std::vector<gdi::IconBitmap> window_icon_images(const std::vector<HICON>& icons, double scale);
+// Whether two icons give a window manager the same images: one icon, or two of one group.
+bool same_icon_images(HICON a, HICON b);
 
 // The bytes of a resource by the pointer LockResource gave for it; empty if
 // the pointer is not the start of a known resource.
