@@ -2,10 +2,13 @@
 // as the desktop asks, or 24 pixels times its scale.
 #include <xcb/xfixes.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
+#include "e2e/process.h"
 #include "x11/x11_display_fixture.h"
 
 namespace velmora::testing {
@@ -76,6 +79,48 @@ TEST_F(X11DisplayTest, WindowsShowTheThemesArrowAtTheScale) {
     }
     xcb_delete_property(server().c(), server().root(), XCB_ATOM_RESOURCE_MANAGER);
     server().sync();
+}
+
+// The built program on Xvfb, as a user's pointer finds it: over its window the
+// theme's arrow, twice as large at 192 dpi as at 96.
+TEST(ProgramCursor, IsTheThemesArrowAndDoublesAtTwiceTheResolution) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/icons/Adwaita/cursors/left_ptr"))
+        << "the tests need a cursor theme (adwaita-icon-theme)";
+    std::optional<int> side_at_96;
+    for (const char* dpi : {"96", "192"}) {
+        SCOPED_TRACE(dpi);
+        std::string error;
+        auto server = TestServer::xvfb("1280x800x24", {}, error);
+        ASSERT_NE(server, nullptr) << error;
+        set_resources(*server, (std::string("Xft.dpi:\t") + dpi + "\nXcursor.theme:\tAdwaita\n").c_str());
+        server->move_pointer(640, 400);
+        const CursorImage root = cursor_at_pointer(server->c());
+
+        e2e::LaunchOptions options;
+        options.argv = {VELMORA_BINARY};
+        options.environment.set("DISPLAY", server->name()).set("LANG", "en_US.UTF-8").unset("XCURSOR_SIZE");
+        e2e::Process app(options);
+        // The program is maximised: its window is under the pointer once shown,
+        // and its cursor follows the first frame.
+        CursorImage over;
+        const bool changed = e2e::poll_until(
+            [&] {
+                server->move_pointer(640, 400);
+                over = cursor_at_pointer(server->c());
+                return over.serial != root.serial || app.has_exited();
+            },
+            20s);
+        ASSERT_TRUE(changed && !app.has_exited()) << "the cursor over the window is still the root's\n"
+                                                  << app.stderr_text();
+        if (!side_at_96) {
+            side_at_96 = over.width;
+            EXPECT_EQ(over.width, 24);
+        } else {
+            EXPECT_EQ(over.width, 2 * *side_at_96);
+        }
+        EXPECT_EQ(over.height, over.width);
+    }
 }
 
 }  // namespace
