@@ -69,7 +69,9 @@ TEST_F(X11DisplayTest, WindowsShowTheThemesArrowAtTheScale) {
         const auto window = display->make_window({{0, 0, 300, 300}, display::WindowKind::Normal, 0, "cursor"}, error);
         ASSERT_TRUE(window.has_value()) << error;
         display->set_visible(*window, true);
-        testing::settle(*display);
+        // The arrow is given when the program waits for input.
+        while (display->next_event(10)) {
+        }
         server().move_pointer(150, 150);
         const CursorImage over = cursor_at_pointer(server().c());
         EXPECT_NE(over.serial, root.serial) << "the window has a cursor of its own";

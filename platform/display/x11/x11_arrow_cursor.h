@@ -19,9 +19,9 @@ struct CursorRequest {
 CursorRequest cursor_request(const std::optional<std::string>& theme, std::optional<int> size, double scale);
 
 // Loads the theme's "left_ptr" (xcb-util's cursor library; without the theme,
-// the cursor font's arrow). XCB_CURSOR_NONE if there is none to be had. Waits
-// for the server's answers, so it is done when the first window is shown,
-// not while the display opens.
+// the cursor font's arrow). XCB_CURSOR_NONE if there is none to be had. Reads
+// a file and waits for the server's answers, so it is done once the first
+// frame is out, not while the display opens.
 xcb_cursor_t load_arrow_cursor(xcb_connection_t* c, const xcb_screen_t* screen, const CursorRequest& request);
 
 }  // namespace velmora::display::x11

@@ -360,7 +360,7 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above);
         shown_.push_back(window);
-        give_arrow_cursor(window);
+        if (!record->has_cursor) awaiting_cursor_.push_back(window);
         if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);
     } else {
         xcb_unmap_window(c, window);
@@ -380,17 +380,22 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
     xcb_flush(c);
 }
 
-// The arrow is loaded when the first window is shown, after the requests
-// that show it: the cursor library waits for answers of the server, which
-// the first frame need not wait for.
-void X11Display::give_arrow_cursor(xcb_window_t window) {
+// Shown windows get the arrow when the program next waits for input: the
+// cursor library reads the theme's file and waits for the server's answers,
+// which the first frame need not wait for.
+bool X11Display::give_awaited_cursors() {
+    if (awaiting_cursor_.empty()) return false;
     xcb_connection_t* c = connection_->get();
-    if (!arrow_cursor_) {
-        xcb_flush(c);
-        arrow_cursor_ = load_arrow_cursor(c, connection_->screen(), cursor_request_);
+    if (!arrow_cursor_) arrow_cursor_ = load_arrow_cursor(c, connection_->screen(), cursor_request_);
+    for (NativeWindow window : awaiting_cursor_) {
+        WindowRecord* record = find(window);
+        if (record == nullptr || record->has_cursor) continue;
+        record->has_cursor = true;
+        if (*arrow_cursor_ != XCB_CURSOR_NONE) xcb_change_window_attributes(c, window, XCB_CW_CURSOR, &*arrow_cursor_);
     }
-    if (*arrow_cursor_ == XCB_CURSOR_NONE) return;
-    xcb_change_window_attributes(c, window, XCB_CW_CURSOR, &*arrow_cursor_);
+    awaiting_cursor_.clear();
+    xcb_flush(c);
+    return true;
 }
 
 // Without a window manager nobody passes the keyboard on when the focused
