@@ -1,8 +1,8 @@
 // What the window's icon costs at start-up: the program's icon group made
-// into the images a window manager is offered (every image of the group
-// decoded, the 256-pixel one a PNG, and the scaled sizes made), from nothing
-// cached, as the first WM_SETICON does it; one panel picture at 32 pixels
-// times the scale; and single images of the group.
+// into the images a window manager is offered (the group's images up to 128
+// pixels decoded, and the scaled sizes made), from nothing cached, as the
+// first WM_SETICON does it; one panel picture at 32 pixels times the scale;
+// and single images of the group (the 256-pixel one is a PNG).
 //
 // Build in Release and run: build/bench/window_icon_bench
 #include <benchmark/benchmark.h>

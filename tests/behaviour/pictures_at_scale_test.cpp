@@ -117,15 +117,17 @@ TEST_P(PanelPictureAtScale, IsThirtyTwoTimesTheScaleAndDrawnFromTheChosenImage) 
 // 1.25 asks for 40 pixels, which no image has: the 48 one is scaled down.
 INSTANTIATE_TEST_SUITE_P(Scales, PanelPictureAtScale, ::testing::Values(1.0, 1.25, 1.5, 2.0));
 
-TEST(WindowIconAtScale, OffersSixteenThirtyTwoAndFortyEightScaledAndTheGroupsOwnSizes) {
+TEST(WindowIconAtScale, OffersSixteenThirtyTwoAndFortyEightScaledAndTheGroupsOwnSizesUpTo128) {
     struct Case {
         double scale;
         std::vector<int> sides;
     };
     const Case cases[] = {
-        {1.0, {16, 24, 32, 48, 64, 128, 256}},
-        {1.5, {16, 24, 32, 48, 64, 72, 128, 256}},
-        {2.0, {16, 24, 32, 48, 64, 96, 128, 256}},
+        {1.0, {16, 24, 32, 48, 64, 128}},
+        {1.5, {16, 24, 32, 48, 64, 72, 128}},
+        {2.0, {16, 24, 32, 48, 64, 96, 128}},
+        // Beyond 128 pixels only what the scale asks for, made from the 256 image.
+        {3.0, {16, 24, 32, 48, 64, 96, 128, 144}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale);

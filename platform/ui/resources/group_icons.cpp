@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::uint16_t kTypeIcon = 3;
 constexpr std::uint16_t kTypeGroupIcon = 14;
+// The group's own images a window manager is offered go up to this size.
+// Larger ones cost the start most (the 256-pixel image is a PNG: about half
+// a millisecond to decode, and a megabyte at the peak), and the desktop
+// takes its large icons from the installed icon theme.
+constexpr int kLargestOwnImageOffered = 128;
 
 struct GroupIcons {
     std::map<std::tuple<std::uint16_t, int, int>, HICON> by_group_and_size;
@@ -98,8 +103,11 @@ std::vector<gdi::IconBitmap> window_icon_images(const std::vector<HICON>& icons,
         std::vector<std::pair<int, int>> sizes;
         for (int side : {16, 32, 48}) sizes.emplace_back(scaled(side, scale), scaled(side, scale));
         if (const auto entries = group_entries(group->second)) {
-            for (const res::IconGroupEntry& e : *entries)
-                sizes.emplace_back(e.width == 0 ? 256 : e.width, e.height == 0 ? 256 : e.height);
+            for (const res::IconGroupEntry& e : *entries) {
+                const int width = e.width == 0 ? 256 : e.width;
+                const int height = e.height == 0 ? 256 : e.height;
+                if (std::max(width, height) <= kLargestOwnImageOffered) sizes.emplace_back(width, height);
+            }
         }
         std::sort(sizes.begin(), sizes.end());
         for (const auto& [width, height] : sizes) {
