@@ -65,6 +65,7 @@ VELMORA_DECLARE_HANDLE(HGLOBAL);
 using HCURSOR = HICON;
 using HMODULE = HINSTANCE;
 using HGDIOBJ = void*;
+using HANDLE = void*;
 
 constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
@@ -734,6 +735,12 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int maxCount);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+// LoadImageW loads icons only: the group's image for width x height.
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_DEFAULTSIZE = 0x0040;
+constexpr UINT LR_SHARED = 0x8000;
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 BOOL DestroyIcon(HICON icon);
 
 #include "wingdi.h"

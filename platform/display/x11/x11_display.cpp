@@ -3,7 +3,7 @@
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xinerama.h>
-#include <xcb/xcb_xrm.h>
+#include <xcb/render.h>
 #define explicit explicit_  // xkb.h names a struct member after a C++ keyword
 #include <xcb/xkb.h>
 #undef explicit
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/x11/x11_arrow_cursor.h"
+#include "display/x11/x11_desktop_resources.h"
 #include "display/x11/x11_image_put.h"
 #include "display/x11/x11_monitors.h"
 
@@ -42,27 +44,6 @@ xcb_atom_t atom_reply(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
-}
-
-// Xft.dpi from the resource database the desktop put on the root window.
-std::optional<double> dpi_from_resources(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    std::optional<double> dpi;
-    if (reply != nullptr && xcb_get_property_value_length(reply) > 0) {
-        const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
-                               static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-        if (xcb_xrm_database_t* database = xcb_xrm_database_from_string(text.c_str())) {
-            char* value = nullptr;
-            if (xcb_xrm_resource_get_string(database, "Xft.dpi", nullptr, &value) == 0 && value != nullptr) {
-                const double parsed = std::strtod(value, nullptr);
-                if (parsed >= 24.0 && parsed <= 960.0) dpi = parsed;
-            }
-            std::free(value);
-            xcb_xrm_database_free(database);
-        }
-    }
-    std::free(reply);
-    return dpi;
 }
 
 }  // namespace
@@ -111,8 +92,9 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     const auto motif_cookie = intern(c, "_MOTIF_WM_HINTS");
     const auto change_state_cookie = intern(c, "WM_CHANGE_STATE");
     const auto wm_state_cookie = intern(c, "WM_STATE");
-    const auto resources_cookie =
-        xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+    const auto resources_cookie = ask_desktop_resources(c, screen->root);
+    // The cursor library asks for RENDER when the first window is shown; asked now, that costs no round of its own.
+    xcb_prefetch_extension_data(c, &xcb_render_id);
     // Last: it waits for its extension's answer itself, so everything above goes out first.
     xcb_prefetch_maximum_request_length(c);
 
@@ -175,7 +157,9 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
         current_desktop = xcb_ewmh_get_current_desktop(&ewmh_, connection_->screen_number());
     }
 
-    scale_ = dpi_from_resources(c, resources_cookie).value_or(96.0) / 96.0;
+    const DesktopResources resources = read_desktop_resources(c, resources_cookie);
+    scale_ = resources.dpi.value_or(96.0) / 96.0;
+    cursor_request_ = cursor_request(resources.cursor_theme, resources.cursor_size, scale_);
     if (shm_present) {
         xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, shm_version, nullptr);
         // Segments are passed as file descriptors, which needs MIT-SHM 1.2.
@@ -276,6 +260,7 @@ X11Display::~X11Display() {
     windows_.clear();
     for (xcb_generic_event_t* event : held_events_) std::free(event);
     if (gc_ != 0) xcb_free_gc(c, gc_);
+    if (arrow_cursor_ && *arrow_cursor_ != XCB_CURSOR_NONE) xcb_free_cursor(c, *arrow_cursor_);
     if (colormap_ != 0) xcb_free_colormap(c, colormap_);
     if (ewmh_ready_) xcb_ewmh_connection_wipe(&ewmh_);
     xcb_flush(c);
@@ -386,6 +371,7 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above);
         shown_.push_back(window);
+        if (!record->has_cursor) awaiting_cursor_.push_back(window);
         if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);
     } else {
         xcb_unmap_window(c, window);
@@ -403,6 +389,24 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         focus_latest_shown();
     }
     xcb_flush(c);
+}
+
+// Shown windows get the arrow when the program next waits for input: the
+// cursor library reads the theme's file and waits for the server's answers,
+// which the first frame need not wait for.
+bool X11Display::give_awaited_cursors() {
+    if (awaiting_cursor_.empty()) return false;
+    xcb_connection_t* c = connection_->get();
+    if (!arrow_cursor_) arrow_cursor_ = load_arrow_cursor(c, connection_->screen(), cursor_request_);
+    for (NativeWindow window : awaiting_cursor_) {
+        WindowRecord* record = find(window);
+        if (record == nullptr || record->has_cursor) continue;
+        record->has_cursor = true;
+        if (*arrow_cursor_ != XCB_CURSOR_NONE) xcb_change_window_attributes(c, window, XCB_CW_CURSOR, &*arrow_cursor_);
+    }
+    awaiting_cursor_.clear();
+    xcb_flush(c);
+    return true;
 }
 
 // Without a window manager nobody passes the keyboard on when the focused

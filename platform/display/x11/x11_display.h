@@ -16,6 +16,7 @@
 
 #include "display/display.h"
 #include "display/report.h"
+#include "display/x11/x11_arrow_cursor.h"
 #include "display/x11/x11_connection.h"
 #include "display/x11/x11_keyboard.h"
 #include "display/x11/x11_pixel_format.h"
@@ -81,6 +82,7 @@ private:
         // The first request of the last put of a whole picture: an exposure
         // the server reported before it is repaired by that put already.
         std::optional<unsigned> picture_put_sequence;
+        bool has_cursor = false;  // given the arrow (or found there is none to give)
     };
     struct Extensions {
         std::uint8_t shm_first_event = 0;
@@ -102,6 +104,7 @@ private:
     void write_title(xcb_window_t window, const std::string& utf8_title);
     void write_normal_hints(xcb_window_t window, const ScreenRect& rect);
     void focus_latest_shown();
+    bool give_awaited_cursors();
     void wait_until_read(xcb_shm_seg_t segment);
     bool exposure_repaired(const WindowRecord& record, std::uint16_t exposure_sequence) const;
     // The window manager's presence: the window the root names must exist
@@ -147,6 +150,9 @@ private:
     bool window_manager_ = false;
     xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
     double scale_ = 1.0;
+    CursorRequest cursor_request_;
+    std::optional<xcb_cursor_t> arrow_cursor_;  // loaded when the program first waits with a window shown
+    std::vector<NativeWindow> awaiting_cursor_;  // shown, and given the arrow when the program next waits
     std::string fatal_error_;
     bool quit_reported_ = false;
 

@@ -93,6 +93,9 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
         }
         const std::uint64_t now = now_ms();
         if (timeout_ms == 0 || (timeout_ms > 0 && now >= deadline)) return std::nullopt;
+        // Idle: the time for work the first frame should not wait for. Its
+        // round trips may queue events, which are read before waiting.
+        if (give_awaited_cursors()) continue;
         xcb_flush(c);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, timeout_ms < 0 ? -1 : static_cast<int>(deadline - now));

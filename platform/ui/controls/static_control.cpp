@@ -35,11 +35,13 @@ void size_to_icon(HWND hwnd, HICON icon) {
 }
 
 // The title names the icon: 0xFFFF and a resource number, as a template's
-// ordinal title arrives, or a name.
-HICON load_title_icon(const CREATESTRUCTW& cs) {
+// ordinal title arrives, or a name. The picture is 32 pixels a side at the
+// scale of the monitor the window is on.
+HICON load_title_icon(HWND hwnd, const CREATESTRUCTW& cs) {
     if (!cs.lpszName || !cs.lpszName[0]) return nullptr;
-    if (cs.lpszName[0] == 0xFFFF) return LoadIconW(cs.hInstance, MAKEINTRESOURCEW(cs.lpszName[1]));
-    return LoadIconW(cs.hInstance, cs.lpszName);
+    const LPCWSTR name = cs.lpszName[0] == 0xFFFF ? MAKEINTRESOURCEW(cs.lpszName[1]) : cs.lpszName;
+    const int side = scaled(32, window_scale(hwnd));
+    return static_cast<HICON>(LoadImageW(cs.hInstance, name, IMAGE_ICON, side, side, LR_SHARED));
 }
 
 UINT text_format(DWORD style) {
@@ -74,7 +76,7 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_NCCREATE:
         if (is_icon(hwnd) && lp) {
-            HICON icon = load_title_icon(*reinterpret_cast<const CREATESTRUCTW*>(lp));
+            HICON icon = load_title_icon(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lp));
             set_slot(hwnd, kIcon, reinterpret_cast<LONG_PTR>(icon));
         }
         return DefWindowProcW(hwnd, msg, wp, lp);

@@ -4,10 +4,14 @@
 // language that picks among a resource's languages.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
+#include "gdi/icon_bitmap.h"
 #include "ui/resources/resource_bytes.h"
 #include "ui/resources/resource_file.h"
 
@@ -18,6 +22,24 @@ namespace velmora::ui {
 const res::ResourceFile& module_resources();
 void set_module_resources(res::ResourceFile file);
 void reset_module_resources();
+
+// The languages a resource is looked for in, best first: the user-interface
+// language, then neutral.
+std::vector<std::uint16_t> resource_languages();
+
+// A shared icon of the program's icon group `id` at width x height, made from
+// the group's nearest image at least that large (icon_sizing.h); nullptr
+// without such a group. Icons live until the resources are replaced, when
+// forget_group_icons frees them.
+HICON load_group_icon(std::uint16_t id, int width, int height);
+void forget_group_icons();
+// The images a window manager may pick from for a window that has these
+// icons, in their order and one of each size: for an icon of a group, the
+// group at 16, 32 and 48 times the scale and at the sizes of its own images
+// up to 128 pixels, smallest first; for any other icon, its one image.
+std::vector<gdi::IconBitmap> window_icon_images(const std::vector<HICON>& icons, double scale);
+// Whether two icons give a window manager the same images: one icon, or two of one group.
+bool same_icon_images(HICON a, HICON b);
 
 // The bytes of a resource by the pointer LockResource gave for it; empty if
 // the pointer is not the start of a known resource.

@@ -20,11 +20,7 @@ std::optional<res::ResourceFile>& module_slot() {
     return file;
 }
 
-// Shared icons and converted strings live as long as the resources they came from.
-std::map<std::uint16_t, HICON>& icon_cache() {
-    static std::map<std::uint16_t, HICON> cache;
-    return cache;
-}
+// Converted strings live as long as the resources they came from.
 std::map<unsigned, std::wstring>& string_cache() {
     static std::map<unsigned, std::wstring> cache;
     return cache;
@@ -41,8 +37,6 @@ res::ResName name_of(LPCWSTR name) {
     return res::ResName{std::nullopt, upper};
 }
 
-std::vector<std::uint16_t> languages() { return {ui_language(), res::kLangNeutral, res::kLangNeutralZero}; }
-
 const res::Resource* resource_at(HRSRC handle) {
     auto index = reinterpret_cast<std::uintptr_t>(handle);
     const auto& all = module_resources().all();
@@ -58,6 +52,8 @@ HRSRC handle_of(const res::Resource* r) {
 
 }  // namespace
 
+std::vector<std::uint16_t> resource_languages() { return {ui_language(), res::kLangNeutral, res::kLangNeutralZero}; }
+
 const res::ResourceFile& module_resources() {
     auto& slot = module_slot();
     if (!slot) slot = res::ResourceFile::parse(res::embedded_resource_image()).value_or(res::ResourceFile{});
@@ -66,13 +62,13 @@ const res::ResourceFile& module_resources() {
 
 void set_module_resources(res::ResourceFile file) {
     module_slot() = std::move(file);
-    icon_cache().clear();
+    forget_group_icons();
     string_cache().clear();
 }
 
 void reset_module_resources() {
     module_slot().reset();
-    icon_cache().clear();
+    forget_group_icons();
     string_cache().clear();
 }
 
@@ -103,7 +99,7 @@ HINSTANCE GetModuleHandleW(LPCWSTR moduleName) { return moduleName ? nullptr : u
 
 HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
     if (!name || !type) return nullptr;
-    auto langs = ui::languages();
+    auto langs = ui::resource_languages();
     return ui::handle_of(ui::module_resources().find(ui::name_of(type), ui::name_of(name), langs));
 }
 
@@ -128,7 +124,7 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
 
 int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int maxCount) {
     if (!buffer) return 0;
-    auto langs = ui::languages();
+    auto langs = ui::resource_languages();
     auto text = res::load_string(ui::module_resources(), id, langs);
     if (!text || text->empty()) {
         if (maxCount > 0) buffer[0] = 0;
@@ -149,30 +145,21 @@ int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int maxCount) {
 
 HICON LoadIconW(HINSTANCE, LPCWSTR name) {
     if (!name || !IS_INTRESOURCE(name)) return nullptr;
-    auto id = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name));
-    auto& cache = ui::icon_cache();
-    if (auto it = cache.find(id); it != cache.end()) return it->second;
-    auto langs = ui::languages();
-    const auto& file = ui::module_resources();
-    const auto* group = file.find(res::ResName::number(14), res::ResName::number(id), langs);
-    if (!group) return nullptr;
-    auto entries = res::parse_icon_group(group->data);
-    if (!entries) return nullptr;
-    int cx = GetSystemMetrics(SM_CXICON);
-    int cy = GetSystemMetrics(SM_CYICON);
-    int best = res::best_icon_entry(*entries, cx, cy);
-    if (best < 0) return nullptr;
-    const auto* image = file.find(res::ResName::number(3), res::ResName::number((*entries)[best].icon_id), langs);
-    if (!image) return nullptr;
-    auto bitmap = res::decode_icon_image(image->data);
-    if (!bitmap) return nullptr;
-    if (bitmap->width != cx || bitmap->height != cy) *bitmap = res::scale_icon(*bitmap, cx, cy);
-    HICON icon = gdi::register_icon(std::move(*bitmap));
-    if (icon) cache[id] = icon;
-    return icon;
+    const auto id = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name));
+    return ui::load_group_icon(id, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+}
+
+HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT /*flags*/) {
+    if (!name || !IS_INTRESOURCE(name) || type != IMAGE_ICON || width < 0 || height < 0) return nullptr;
+    const auto id = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name));
+    // A side of 0 is the system's icon size. Icons are shared whether or not
+    // LR_SHARED asks for it: nothing here destroys them.
+    if (width == 0) width = GetSystemMetrics(SM_CXICON);
+    if (height == 0) height = GetSystemMetrics(SM_CYICON);
+    return ui::load_group_icon(id, width, height);
 }
 
 BOOL DestroyIcon(HICON) {
-    // Icons from LoadIconW are shared and are never destroyed.
+    // Icons from LoadIconW and LoadImageW are shared and are never destroyed.
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "gdi/icon_bitmap.h"
 #include "gdi/text_encoding.h"
 #include "ui/menus/menus.h"
+#include "ui/resources/resources.h"
 #include "ui/windows/non_client.h"
 #include "ui/windows/window_manager.h"
 
@@ -255,12 +256,15 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HICON& slot = wp == ICON_BIG ? w->icon_big : w->icon_small;
         HICON old = slot;
         slot = reinterpret_cast<HICON>(lp);
-        if (!w->parent && w->native) {
+        // A program sets both sizes, usually from one group: the second then
+        // changes nothing the window manager is offered, and is not sent again.
+        const HICON other = wp == ICON_BIG ? w->icon_small : w->icon_big;
+        const bool unchanged = same_icon_images(slot, other) && (!old || same_icon_images(old, other));
+        if (!w->parent && w->native && !unchanged) {
             // The window manager shows the icon in its task list, in whichever size it likes best.
             std::vector<display::IconImage> sizes;
-            for (HICON icon : {w->icon_big, w->icon_small})
-                if (const gdi::IconBitmap* bitmap = icon ? gdi::icon_bitmap(icon) : nullptr)
-                    sizes.push_back({bitmap->width, bitmap->height, bitmap->argb});
+            for (gdi::IconBitmap& image : window_icon_images({w->icon_big, w->icon_small}, window_scale(hwnd)))
+                sizes.push_back({image.width, image.height, std::move(image.argb)});
             m.display().set_icon(w->native, sizes);
         }
         return reinterpret_cast<LRESULT>(old);
