@@ -224,6 +224,8 @@ constexpr UINT WM_GETMINMAXINFO = 0x0024;
 // the new dots per inch in both words, lParam points to the rectangle the
 // window should take there (its size grown or shrunk with the scale).
 constexpr UINT WM_DPICHANGED = 0x02E0;
+// Sent to each child once its top-level window was laid out at a new scale.
+constexpr UINT WM_DPICHANGED_AFTERPARENT = 0x02E3;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;

@@ -584,7 +584,7 @@ TEST(WindowState, DraggedOntoAMonitorOfAnotherScaleItIsLaidOutAnew) {
     const display::Monitor left{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0};
     const display::Monitor right{{1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, 2.0};
     ProgramRun program({left, right});
-    RECT button_before{}, button_after{}, button_back{};
+    RECT button_before{}, button_after{}, button_back{}, picture_after{};
     Seen on_right, maximised_right, back_left;
     UINT dpi_right = 0;
     auto button_rect = [] {
@@ -599,6 +599,7 @@ TEST(WindowState, DraggedOntoAMonitorOfAnotherScaleItIsLaidOutAnew) {
     program.then([&](auto& d) {
         on_right = seen_now();
         button_after = button_rect();
+        GetClientRect(GetDlgItem(main_window(), IDC_PANEL_ICON), &picture_after);
         dpi_right = GetDpiForWindow(main_window());
         d.key(VK_RETURN);  // the focused button maximises
     });
@@ -617,6 +618,7 @@ TEST(WindowState, DraggedOntoAMonitorOfAnotherScaleItIsLaidOutAnew) {
     expect_state(on_right, RECT{1800, 0, 2600, 480}, false, L"Maximize", "dragged onto the right monitor");
     EXPECT_NEAR(button_after.right, 2 * button_before.right, 4) << "the button was not laid out at the new scale";
     EXPECT_NEAR(button_after.bottom, 2 * button_before.bottom, 4);
+    EXPECT_EQ(describe(picture_after), describe(RECT{0, 0, 64, 64})) << "the panel's picture kept its size";
     expect_state(maximised_right, RECT{1920, 0, 3840, 1080}, true, L"Restore", "maximised on the right monitor");
     expect_state(back_left, RECT{0, 0, 400, 240}, false, L"Maximize", "dragged back");
     EXPECT_EQ(button_back.right, button_before.right);

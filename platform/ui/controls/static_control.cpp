@@ -99,6 +99,21 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (lp) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return slot(hwnd, kFont);
+    // At a new scale the picture is loaded again at the size it calls for.
+    case WM_DPICHANGED_AFTERPARENT:
+        if (is_icon(hwnd)) {
+            Window* w = wm().find(hwnd);
+            CREATESTRUCTW cs{};
+            cs.hInstance = w ? w->instance : nullptr;
+            const std::wstring title = w ? w->text : std::wstring();
+            cs.lpszName = title.c_str();
+            if (HICON icon = load_title_icon(hwnd, cs)) {
+                set_slot(hwnd, kIcon, reinterpret_cast<LONG_PTR>(icon));
+                size_to_icon(hwnd, icon);
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+        }
+        return 0;
     case STM_SETICON: {
         if (!is_icon(hwnd)) return 0;
         LONG_PTR old = slot(hwnd, kIcon);

@@ -173,6 +173,7 @@ void relayout_dialog(HWND dialog, DialogInfo& info, double scale) {
         SetWindowPos(control, nullptr, left, top, mul_div(item.x + item.cx, info.base_x, 4) - left,
                      mul_div(item.y + item.cy, info.base_y, 8) - top, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), TRUE);
+        SendMessageW(control, WM_DPICHANGED_AFTERPARENT, 0, 0);
     }
     SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), FALSE);
     // The controls hold the new font now; the old one can go.
