@@ -11,7 +11,10 @@
 # usage: bench/startup_time.sh BUILD/velmora [BUILD/bench/first_frame_probe]
 # RUNS (default 20; the median of 10 pairs still moved by 0.1 x between runs
 # on a two-core machine) sets the number of rounds. The floors and the
-# display-alone program are taken from the probe's folder.
+# display-alone program are taken from the probe's folder. With DPI=N (192,
+# say) the program is also timed at that text resolution (Xft.dpi on the
+# root, as a desktop sets it) against itself without one, in alternating
+# rounds: what the scale costs at start-up.
 set -euo pipefail
 
 binary=${1:?usage: $0 path/to/velmora [path/to/first_frame_probe]}
@@ -97,6 +100,24 @@ rounds() {
 
 rounds velmora "$binary"
 [[ -x $display_alone ]] && rounds display "$display_alone"
+
+if [[ -n ${DPI:-} ]]; then
+  command -v xprop >/dev/null || { echo "startup_time: xprop is missing (apt-get install x11-utils)" >&2; exit 1; }
+  plain_times=() scaled_times=() scale_ratios=()
+  for ((run = 1; run <= runs; run++)); do
+    xprop -root -remove RESOURCE_MANAGER
+    a=$(time_one "$binary")
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$DPI"
+    b=$(time_one "$binary")
+    printf 'scale    round %2d: %8s ms at 96 dpi   %8s ms at %s dpi\n' "$run" "$a" "$b" "$DPI"
+    plain_times+=("$a")
+    scaled_times+=("$b")
+    scale_ratios+=("$(ratio "$b" "$a")")
+  done
+  xprop -root -remove RESOURCE_MANAGER
+  echo "scale: median $(printf '%s\n' "${scaled_times[@]}" | median) ms at $DPI dpi against" \
+       "$(printf '%s\n' "${plain_times[@]}" | median) ms at 96 dpi, median ratio $(printf '%s\n' "${scale_ratios[@]}" | median) x"
+fi
 
 # Peak resident memory, from one more run under /usr/bin/time.
 "$probe" -- /usr/bin/time -v -o "$work/time.txt" "$binary" >/dev/null ||
