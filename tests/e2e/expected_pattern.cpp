@@ -47,4 +47,13 @@ bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb bo
          bottom_right->at(2, 2) == border && bottom_right->at(1, 1) == kWhite && bottom_right->at(0, 0) == kGreen;
 }
 
+bool settles_at(XConnection& x, Window window, const WindowGeometry& want, Rgb border, Millis timeout) {
+  return poll_until(
+      [&] {
+        const auto info = x.window_info(window);
+        return info && info->geometry == want && shows_complete_frame(x, want, border);
+      },
+      timeout);
+}
+
 }  // namespace e2e

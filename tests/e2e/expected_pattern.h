@@ -33,4 +33,8 @@ PixelRect template_rect(int x, int y, int width, int height);
 // its top-left and bottom-right corners, which the painter draws last.
 bool shows_complete_frame(XConnection& x, const WindowGeometry& geometry, Rgb border);
 
+// Whether `window` comes to `want` within `timeout` and shows a finished
+// frame there.
+bool settles_at(XConnection& x, Window window, const WindowGeometry& want, Rgb border, Millis timeout);
+
 }  // namespace e2e

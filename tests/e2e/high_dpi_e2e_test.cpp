@@ -69,12 +69,7 @@ class HighDpi : public ::testing::TestWithParam<DpiCase> {
   double scale() const { return GetParam().dpi / 96.0; }
 
   bool reaches(const WindowGeometry& want) {
-    return poll_until(
-        [&] {
-          const auto info = xvfb_->x().window_info(window_);
-          return info && info->geometry == want && shows_complete_frame(xvfb_->x(), want, kRed);
-        },
-        kSettleTimeout);
+    return settles_at(xvfb_->x(), window_, want, kRed, kSettleTimeout);
   }
 
   // The window's client area as the screen shows it.

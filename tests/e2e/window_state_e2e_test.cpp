@@ -50,12 +50,7 @@ class WindowStateOnXvfb : public ::testing::Test {
 
   // The window gets to `want` and shows the whole pattern's frames there.
   bool reaches(const WindowGeometry& want) {
-    return poll_until(
-        [&] {
-          const auto info = xvfb_->x().window_info(window_);
-          return info && info->geometry == want && shows_complete_frame(xvfb_->x(), want, kRed);
-        },
-        kSettleTimeout);
+    return settles_at(xvfb_->x(), window_, want, kRed, kSettleTimeout);
   }
 
   WindowGeometry where() {

@@ -164,12 +164,7 @@ class ProgramWritesNothing : public ::testing::Test {
   WindowGeometry screen() const { return {0, 0, xvfb_->screen().width, xvfb_->screen().height}; }
 
   bool reaches(const WindowGeometry& want) {
-    return poll_until(
-        [&] {
-          const auto info = xvfb_->x().window_info(window_);
-          return info && info->geometry == want && shows_complete_frame(xvfb_->x(), want, kRed);
-        },
-        kSettleTimeout);
+    return settles_at(xvfb_->x(), window_, want, kRed, kSettleTimeout);
   }
 
   bool click_at(int x, int y) {
