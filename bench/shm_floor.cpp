@@ -13,35 +13,22 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "floor_window.h"
 #include "full_screen_pattern.h"
 
 int main() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "shm_floor: cannot open display\n");
-        return 1;
-    }
-    if (!XShmQueryExtension(display)) {
+    FloorWindow floor;
+    if (!open_floor_window("shm_floor", floor)) return 1;
+    if (!XShmQueryExtension(floor.display)) {
         std::fprintf(stderr, "shm_floor: the server has no MIT-SHM\n");
         return 1;
     }
-    const int screen = DefaultScreen(display);
-    const int width = DisplayWidth(display, screen);
-    const int height = DisplayHeight(display, screen);
-    Visual* visual = DefaultVisual(display, screen);
-    if (DefaultDepth(display, screen) != 24) {
-        std::fprintf(stderr, "shm_floor: needs a 24-bit screen\n");
-        return 1;
-    }
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = KeyPressMask;
-    attributes.background_pixmap = None;
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, 24, InputOutput, visual,
-                                        CWEventMask | CWBackPixmap, &attributes);
+    Display* display = floor.display;
+    const int width = floor.width;
+    const int height = floor.height;
 
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
+    XImage* image = XShmCreateImage(display, floor.visual, 24, ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
                                     static_cast<unsigned>(height));
     if (image == nullptr) {
         std::fprintf(stderr, "shm_floor: cannot make a shared image\n");
@@ -68,15 +55,11 @@ int main() {
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * stride + x] = full_screen_pattern_pixel(x, y, width, height);
 
-    XMapWindow(display, window);
-    XShmPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, static_cast<unsigned>(width),
+    XMapWindow(display, floor.window);
+    XShmPutImage(display, floor.window, DefaultGC(display, floor.screen), image, 0, 0, 0, 0, static_cast<unsigned>(width),
                  static_cast<unsigned>(height), False);
     XFlush(display);
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape) break;
-    }
+    wait_for_escape(floor);
     XShmDetach(display, &segment);
     XDestroyImage(image);
     shmdt(segment.shmaddr);

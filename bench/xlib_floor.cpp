@@ -1,8 +1,7 @@
 // The floor that start-up is measured against: a plain Xlib program that
 // puts one full-screen image of the test pattern (columns and the three
-// frames) in a window covering the screen, then waits for Esc. Nothing a
-// real program needs beyond that: no fonts, no keymap, no window-manager
-// properties.
+// frames) through the connection in a window covering the screen, then waits
+// for Esc.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -12,43 +11,25 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "floor_window.h"
 #include "full_screen_pattern.h"
 
 int main() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "xlib_floor: cannot open display\n");
-        return 1;
-    }
-    const int screen = DefaultScreen(display);
-    const int width = DisplayWidth(display, screen);
-    const int height = DisplayHeight(display, screen);
-    Visual* visual = DefaultVisual(display, screen);
-    if (DefaultDepth(display, screen) != 24) {
-        std::fprintf(stderr, "xlib_floor: needs a 24-bit screen\n");
-        return 1;
-    }
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = KeyPressMask;
-    attributes.background_pixmap = None;
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, 24, InputOutput, visual,
-                                        CWEventMask | CWBackPixmap, &attributes);
+    FloorWindow floor;
+    if (!open_floor_window("xlib_floor", floor)) return 1;
+    const int width = floor.width;
+    const int height = floor.height;
     auto* pixels = static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = full_screen_pattern_pixel(x, y, width, height);
-    XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
+    XImage* image = XCreateImage(floor.display, floor.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    XMapWindow(display, window);
-    XPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    XFlush(display);
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape) break;
-    }
+    XMapWindow(floor.display, floor.window);
+    XPutImage(floor.display, floor.window, DefaultGC(floor.display, floor.screen), image, 0, 0, 0, 0,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(floor.display);
+    wait_for_escape(floor);
     XDestroyImage(image);
-    XCloseDisplay(display);
+    XCloseDisplay(floor.display);
     return 0;
 }
