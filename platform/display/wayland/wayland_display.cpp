@@ -73,7 +73,7 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(const std::string& socket_p
 bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& error) {
     display_ = wl_display_connect_to_fd(fd);
     if (display_ == nullptr) {
-        close(fd);
+        // The library closes the socket itself when it fails.
         error = "cannot speak Wayland to " + socket_path;
         return false;
     }
