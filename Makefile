@@ -8,11 +8,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES = build-essential cmake pkg-config libfreetype-dev libfontconfig-dev libpng-dev \
                libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev libxcb-xkb-dev libxkbcommon-x11-dev \
                libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xrm-dev libxcb-cursor-dev \
+               libwayland-dev wayland-protocols libxkbcommon-dev \
                binutils-mingw-w64-i686 fonts-ipafont-gothic
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils \
                 libx11-dev libxext-dev libxtst-dev libxcb-xtest0-dev libxcb-xfixes0-dev adwaita-icon-theme time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
-                desktop-file-utils appstream file man-db ccache fonts-dejavu-core
+                desktop-file-utils appstream file man-db ccache fonts-dejavu-core \
+                sway grim wtype
 # The package: dpkg-shlibdeps computes its dependencies; deb-check also
 # lints it and tries it on an X server.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file

@@ -1,6 +1,6 @@
 // The one narrow interface between the window manager and a screen.
-// Two back ends implement it: headless (memory, virtual clock, scripted
-// input, virtual monitors) and x11 (real windows through XCB).
+// Back ends implement it: headless (memory, virtual clock, scripted input,
+// virtual monitors), x11 (real windows through XCB) and wayland.
 #pragma once
 
 #include <cstdint>
@@ -176,8 +176,9 @@ public:
     virtual std::string fatal_error() const { return {}; }
 };
 
-// The display the binary uses: XCB on the X11 display named by DISPLAY. On
-// failure returns nullptr and puts a one-line reason in `error`.
+// The display the binary uses, chosen from the environment (default_display.cpp).
+// On failure returns nullptr and puts a one-line reason, naming why each
+// display failed, in `error`.
 std::unique_ptr<Display> open_default_display(std::string& error);
 
 }  // namespace velmora::display

@@ -18,19 +18,6 @@
 #include "display/x11/x11_image_put.h"
 #include "display/x11/x11_monitors.h"
 
-namespace velmora::display {
-
-std::unique_ptr<Display> open_default_display(std::string& error) {
-    const char* name = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    report("choosing the display: X11 through DISPLAY=%s%s%s%s", name != nullptr ? name : "(not set)",
-           wayland != nullptr ? " (WAYLAND_DISPLAY=" : "", wayland != nullptr ? wayland : "",
-           wayland != nullptr ? " is left to its X server: this build talks X11 only)" : "");
-    return x11::X11Display::open({}, error);
-}
-
-}  // namespace velmora::display
-
 namespace velmora::display::x11 {
 
 namespace {

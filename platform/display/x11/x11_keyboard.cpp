@@ -1,5 +1,7 @@
 #include "display/x11/x11_keyboard.h"
 
+#include "display/keymap.h"
+
 #define explicit explicit_  // xkb.h names a struct member after a C++ keyword
 #include <xcb/xkb.h>
 #undef explicit

@@ -50,7 +50,4 @@ private:
     xkb_state* state_ = nullptr;
 };
 
-// The platform's virtual key for an unshifted key symbol, 0 if it has none.
-unsigned virtual_key_from_keysym(std::uint32_t keysym);
-
 }  // namespace velmora::display::x11

@@ -1,11 +1,10 @@
-// Key symbols to the platform's virtual-key codes.
+// Key symbols to the platform's virtual-key codes, for every display that
+// reads its keyboard through xkbcommon.
+#include "display/keymap.h"
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <cstdint>
-
-#include "display/x11/x11_keyboard.h"
-
-namespace velmora::display::x11 {
+namespace velmora::display {
 
 namespace {
 
@@ -51,4 +50,4 @@ unsigned virtual_key_from_keysym(std::uint32_t keysym) {
     return 0;
 }
 
-}  // namespace velmora::display::x11
+}  // namespace velmora::display

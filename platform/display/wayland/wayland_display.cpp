@@ -1,0 +1,647 @@
+#include "display/wayland/wayland_display.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <wayland/fractional-scale-v1-client.h>
+#include <wayland/viewporter-client.h>
+#include <wayland/xdg-output-unstable-v1-client.h>
+#include <wayland/xdg-shell-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "display/keymap.h"
+#include "display/report.h"
+#include "display/wayland/wayland_listeners.h"
+
+namespace velmora::display::wayland {
+
+namespace {
+
+// Linux input button codes (linux/input-event-codes.h).
+constexpr std::uint32_t kButtonLeft = 0x110;
+constexpr std::uint32_t kButtonRight = 0x111;
+constexpr std::uint32_t kButtonMiddle = 0x112;
+
+int connect_socket(const std::string& path, std::string& error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        error = "the Wayland socket path " + path + " is too long";
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = "cannot connect to the Wayland compositor at " + path + ": " + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int device_size(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+}  // namespace
+
+double WaylandDisplay::Output::scale() const {
+    // The mode against the logical size is the scale the compositor really
+    // applies; wl_output.scale is only the whole number above it.
+    if (logical_width > 0 && mode_width > 0) {
+        const double ratio = static_cast<double>(mode_width) / logical_width;
+        // Scales come in 1/120ths (fractional-scale-v1); a logical size is rounded.
+        return std::round(ratio * 120.0) / 120.0;
+    }
+    return integer_scale;
+}
+
+std::unique_ptr<WaylandDisplay> WaylandDisplay::open(const std::string& socket_path, std::string& error) {
+    const int fd = connect_socket(socket_path, error);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<WaylandDisplay> display(new WaylandDisplay());
+    if (!display->start(fd, socket_path, error)) return nullptr;
+    return display;
+}
+
+bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& error) {
+    display_ = wl_display_connect_to_fd(fd);
+    if (display_ == nullptr) {
+        // The library closes the socket itself when it fails.
+        error = "cannot speak Wayland to " + socket_path;
+        return false;
+    }
+    registry_ = wl_display_get_registry(display_);
+    wl_registry_add_listener(registry_, &kRegistryListener, this);
+    // The globals, then what the bound ones say first (outputs' modes and
+    // logical sizes, the seat's capabilities).
+    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+        error = "the Wayland compositor at " + socket_path + " closed the connection at start";
+        return false;
+    }
+    if (compositor_ == nullptr || shm_ == nullptr || wm_base_ == nullptr) {
+        error = std::string("the Wayland compositor at ") + socket_path + " lacks " +
+                (compositor_ == nullptr ? "wl_compositor" : shm_ == nullptr ? "wl_shm" : "xdg_wm_base (xdg-shell)");
+        return false;
+    }
+    if (outputs_.empty()) {
+        error = "the Wayland compositor at " + socket_path + " has no output";
+        return false;
+    }
+    started_ = true;
+    report("display: Wayland compositor at %s", socket_path.c_str());
+    report_found();
+    return true;
+}
+
+void WaylandDisplay::report_found() const {
+    int index = 1;
+    for (const auto& o : outputs_) {
+        report("monitor %d%s: %dx%d device pixels at %d,%d, scale %g (%s; wl_output.scale %d)", index,
+               index == 1 ? " (primary)" : "", o->mode_width, o->mode_height, device_size(o->logical_x, o->scale()),
+               device_size(o->logical_y, o->scale()), o->scale(), o->name_text.c_str(), o->integer_scale);
+        ++index;
+    }
+    report("frames: wl_shm XRGB8888 buffers in device pixels, %s for fractional scales",
+           viewporter_ != nullptr ? "wp_viewporter" : "no wp_viewporter (blurred)");
+    report("scale: %s", fractional_manager_ != nullptr ? "the compositor's preferred scale (fractional-scale-v1)"
+                                                       : "each output's mode over its logical size");
+}
+
+WaylandDisplay::~WaylandDisplay() {
+    windows_.clear();
+    if (xkb_state_ != nullptr) xkb_state_unref(xkb_state_);
+    if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+    if (xkb_context_ != nullptr) xkb_context_unref(xkb_context_);
+    if (display_ != nullptr) wl_display_disconnect(display_);
+}
+
+void WaylandDisplay::add_global(wl_registry* registry, std::uint32_t name, const char* interface,
+                                std::uint32_t version) {
+    const std::string_view which(interface);
+    auto bind = [&](const wl_interface* type, std::uint32_t wanted) {
+        return wl_registry_bind(registry, name, type, std::min(version, wanted));
+    };
+    if (which == wl_compositor_interface.name) {
+        compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+    } else if (which == wl_shm_interface.name) {
+        shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    } else if (which == xdg_wm_base_interface.name) {
+        wm_base_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
+        xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
+    } else if (which == wp_viewporter_interface.name) {
+        viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    } else if (which == wp_fractional_scale_manager_v1_interface.name) {
+        fractional_manager_ =
+            static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == zxdg_output_manager_v1_interface.name) {
+        output_manager_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));
+        for (auto& o : outputs_)
+            if (o->xdg_output == nullptr) {
+                o->xdg_output = zxdg_output_manager_v1_get_xdg_output(output_manager_, o->output);
+                zxdg_output_v1_add_listener(o->xdg_output, &kXdgOutputListener, o.get());
+            }
+    } else if (which == wl_seat_interface.name && seat_ == nullptr) {
+        seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+        seat_name_ = name;
+        wl_seat_add_listener(seat_, &kSeatListener, this);
+    } else if (which == wl_output_interface.name) {
+        auto output = std::make_unique<Output>();
+        output->owner = this;
+        output->name = name;
+        output->output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
+        wl_output_add_listener(output->output, &kOutputListener, output.get());
+        if (output_manager_ != nullptr) {
+            output->xdg_output = zxdg_output_manager_v1_get_xdg_output(output_manager_, output->output);
+            zxdg_output_v1_add_listener(output->xdg_output, &kXdgOutputListener, output.get());
+        }
+        outputs_.push_back(std::move(output));
+    }
+}
+
+void WaylandDisplay::remove_global(std::uint32_t name) {
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->name == name; });
+    if (it != outputs_.end()) {
+        for (auto& [id, w] : windows_)
+            if (w->output == it->get()) w->output = nullptr;
+        if ((*it)->xdg_output != nullptr) zxdg_output_v1_destroy((*it)->xdg_output);
+        wl_output_release((*it)->output);
+        outputs_.erase(it);
+        report("monitor removed; %zu left", outputs_.size());
+        push({.kind = EventKind::MonitorsChanged});
+        return;
+    }
+    if (name == seat_name_ && seat_ != nullptr) {
+        seat_capabilities(0);
+        wl_seat_release(seat_);
+        seat_ = nullptr;
+    }
+}
+
+void WaylandDisplay::output_changed(Output& output) {
+    // xdg-output 3 ends its changes with wl_output.done; a mode without a
+    // logical size yet is not complete.
+    if (output_manager_ != nullptr && output.logical_width == 0) return;
+    if (!started_) return;
+    report("monitor %s: %dx%d device pixels, scale %g", output.name_text.c_str(), output.mode_width,
+           output.mode_height, output.scale());
+    push({.kind = EventKind::MonitorsChanged});
+}
+
+std::vector<Monitor> WaylandDisplay::monitors() const {
+    std::vector<Monitor> list;
+    for (const auto& o : outputs_) {
+        const double scale = preferred_scale_.value_or(o->scale());
+        Monitor m;
+        m.bounds = {device_size(o->logical_x, scale), device_size(o->logical_y, scale), o->mode_width,
+                    o->mode_height};
+        // A client learns nothing of panels; full screen covers them anyway.
+        m.work_area = m.bounds;
+        m.scale = scale;
+        list.push_back(m);
+    }
+    return list;
+}
+
+WaylandDisplay::Output* WaylandDisplay::output_of(const Window& window) const {
+    if (window.output != nullptr) return window.output;
+    return outputs_.empty() ? nullptr : outputs_.front().get();
+}
+
+double WaylandDisplay::window_scale(const Window& window) const {
+    if (preferred_scale_) return *preferred_scale_;
+    const Output* o = output_of(window);
+    return o != nullptr ? o->scale() : 1.0;
+}
+
+WaylandDisplay::Window* WaylandDisplay::find(NativeWindow window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+WaylandDisplay::Window* WaylandDisplay::find(wl_surface* surface) {
+    if (surface == nullptr) return nullptr;
+    for (auto& [id, w] : windows_)
+        if (w->surface == surface) return w.get();
+    return nullptr;
+}
+
+NativeWindow WaylandDisplay::create_window(const ScreenRect& rect) {
+    std::string error;
+    return make_window({.rect = rect}, error).value_or(0);
+}
+
+std::optional<NativeWindow> WaylandDisplay::make_window(const WindowRequest& request, std::string& error) {
+    auto window = std::make_unique<Window>();
+    window->owner = this;
+    window->id = next_id_++;
+    window->kind = request.kind;
+    window->owner_window = request.owner;
+    window->title = request.utf8_title;
+    window->rect = request.rect;
+    window->surface = wl_compositor_create_surface(compositor_);
+    if (window->surface == nullptr) {
+        error = "the compositor made no surface";
+        return std::nullopt;
+    }
+    wl_surface_add_listener(window->surface, &kSurfaceListener, window.get());
+    if (viewporter_ != nullptr) window->viewport = wp_viewporter_get_viewport(viewporter_, window->surface);
+    if (fractional_manager_ != nullptr) {
+        window->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractional_manager_, window->surface);
+        wp_fractional_scale_v1_add_listener(window->fractional, &kFractionalScaleListener, window.get());
+    }
+    const NativeWindow id = window->id;
+    windows_.emplace(id, std::move(window));
+    return id;
+}
+
+WaylandDisplay::Window::~Window() {
+    buffers.clear();
+    if (toplevel != nullptr) xdg_toplevel_destroy(toplevel);
+    if (xdg != nullptr) xdg_surface_destroy(xdg);
+    if (fractional != nullptr) wp_fractional_scale_v1_destroy(fractional);
+    if (viewport != nullptr) wp_viewport_destroy(viewport);
+    if (surface != nullptr) wl_surface_destroy(surface);
+}
+
+void WaylandDisplay::destroy_window(NativeWindow window) {
+    if (keyboard_window_ == window) keyboard_window_ = 0;
+    if (pointer_window_ == window) pointer_window_ = 0;
+    windows_.erase(window);
+    wl_display_flush(display_);
+}
+
+// The logical size the compositor is told: the device size over the scale.
+void WaylandDisplay::apply_size_limits(Window& w) {
+    if (w.toplevel == nullptr) return;
+    const double scale = window_scale(w);
+    const int width = std::max(1, device_size(w.rect.width, 1.0 / scale));
+    const int height = std::max(1, device_size(w.rect.height, 1.0 / scale));
+    // The same least and most size: the compositor floats the window (a
+    // tiling one too) at the size the program gave it.
+    if (w.fullscreen) {
+        xdg_toplevel_set_min_size(w.toplevel, 0, 0);
+        xdg_toplevel_set_max_size(w.toplevel, 0, 0);
+    } else {
+        xdg_toplevel_set_min_size(w.toplevel, width, height);
+        xdg_toplevel_set_max_size(w.toplevel, width, height);
+    }
+}
+
+void WaylandDisplay::create_role(Window& w) {
+    w.xdg = xdg_wm_base_get_xdg_surface(wm_base_, w.surface);
+    xdg_surface_add_listener(w.xdg, &kXdgSurfaceListener, &w);
+    w.toplevel = xdg_surface_get_toplevel(w.xdg);
+    xdg_toplevel_add_listener(w.toplevel, &kToplevelListener, &w);
+    xdg_toplevel_set_app_id(w.toplevel, "velmora");
+    if (!w.title.empty()) xdg_toplevel_set_title(w.toplevel, w.title.c_str());
+    if (Window* parent = find(w.owner_window); parent != nullptr && parent->toplevel != nullptr)
+        xdg_toplevel_set_parent(w.toplevel, parent->toplevel);
+    apply_size_limits(w);
+    if (w.fullscreen) {
+        const Output* o = output_of(w);
+        xdg_toplevel_set_fullscreen(w.toplevel, o != nullptr ? o->output : nullptr);
+    }
+    w.configured = false;
+    // The first commit has no buffer: the compositor answers with a configure.
+    wl_surface_commit(w.surface);
+}
+
+void WaylandDisplay::destroy_role(Window& w) {
+    if (w.toplevel != nullptr) xdg_toplevel_destroy(w.toplevel);
+    if (w.xdg != nullptr) xdg_surface_destroy(w.xdg);
+    w.toplevel = nullptr;
+    w.xdg = nullptr;
+    w.configured = false;
+    wl_surface_attach(w.surface, nullptr, 0, 0);
+    wl_surface_commit(w.surface);
+}
+
+void WaylandDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) {
+    Window* w = find(window);
+    if (w == nullptr) return;
+    // The position is the compositor's to choose; the size is the program's.
+    w->rect = rect;
+    apply_size_limits(*w);
+}
+
+void WaylandDisplay::set_visible(NativeWindow window, bool visible) {
+    Window* w = find(window);
+    if (w == nullptr || w->visible == visible) return;
+    w->visible = visible;
+    if (visible)
+        create_role(*w);
+    else
+        destroy_role(*w);
+    wl_display_flush(display_);
+}
+
+void WaylandDisplay::set_title(NativeWindow window, const std::string& utf8_title) {
+    Window* w = find(window);
+    if (w == nullptr) return;
+    w->title = utf8_title;
+    if (w->toplevel != nullptr) xdg_toplevel_set_title(w->toplevel, utf8_title.c_str());
+}
+
+Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
+    Window* w = find(window);
+    if (w == nullptr) return Result::failure("no such window");
+    w->fullscreen = fullscreen;
+    if (w->toplevel != nullptr) {
+        apply_size_limits(*w);
+        if (fullscreen) {
+            const Output* o = output_of(*w);
+            xdg_toplevel_set_fullscreen(w->toplevel, o != nullptr ? o->output : nullptr);
+        } else {
+            xdg_toplevel_unset_fullscreen(w->toplevel);
+        }
+        wl_surface_commit(w->surface);
+        wl_display_flush(display_);
+    }
+    return Result::success();
+}
+
+void WaylandDisplay::present(NativeWindow window, const gdi::Surface& surface) {
+    Window* w = find(window);
+    if (w == nullptr || surface.width <= 0 || surface.height <= 0) return;
+    std::string error;
+    BufferPool::Buffer* b = w->buffers.free_buffer(shm_, surface.width, surface.height, error);
+    if (b == nullptr) {
+        report("frames: %s; the picture is not shown", error.c_str());
+        return;
+    }
+    std::memcpy(b->pixels, surface.pixels.data(), b->bytes);
+    w->buffers.set_latest(b);
+    if (w->configured)
+        commit_picture(*w);
+    else
+        w->pending_frame = true;
+}
+
+void WaylandDisplay::commit_picture(Window& w) {
+    BufferPool::Buffer* b = w.buffers.latest();
+    if (b == nullptr) {
+        wl_surface_commit(w.surface);
+        return;
+    }
+    // Device pixels at every scale: a whole scale through the buffer scale,
+    // any other through a viewport the logical size of the picture.
+    const double scale = window_scale(w);
+    const int whole = static_cast<int>(std::lround(scale));
+    const bool whole_scale = std::abs(scale - whole) < 1e-6 && b->width % whole == 0 && b->height % whole == 0;
+    if (whole_scale || w.viewport == nullptr) {
+        wl_surface_set_buffer_scale(w.surface, whole_scale ? whole : 1);
+        if (w.viewport != nullptr) wp_viewport_set_destination(w.viewport, -1, -1);
+    } else {
+        wl_surface_set_buffer_scale(w.surface, 1);
+        wp_viewport_set_destination(w.viewport, std::max(1, device_size(b->width, 1.0 / scale)),
+                                    std::max(1, device_size(b->height, 1.0 / scale)));
+    }
+    wl_surface_attach(w.surface, b->buffer, 0, 0);
+    wl_surface_damage_buffer(w.surface, 0, 0, b->width, b->height);
+    b->held = true;
+    w.pending_frame = false;
+    wl_surface_commit(w.surface);
+    wl_display_flush(display_);
+}
+
+void WaylandDisplay::configure_toplevel(Window& /*window*/, int /*width*/, int /*height*/) {
+    // The size is the program's: a full-screen window is the output's size
+    // already, and a restored one is fixed by its least and most size.
+}
+
+void WaylandDisplay::configure_surface(Window& w, std::uint32_t serial) {
+    xdg_surface_ack_configure(w.xdg, serial);
+    w.configured = true;
+    // Every ack is followed by a commit, even of the same picture: some
+    // compositors wait for it before they go on.
+    commit_picture(w);
+}
+
+void WaylandDisplay::surface_entered(Window& w, wl_output* output) {
+    for (auto& o : outputs_)
+        if (o->output == output) w.output = o.get();
+}
+
+void WaylandDisplay::preferred_scale(Window& /*window*/, std::uint32_t scale_120) {
+    const double scale = scale_120 / 120.0;
+    if (preferred_scale_ && *preferred_scale_ == scale) return;
+    preferred_scale_ = scale;
+    report("scale: the compositor prefers %g", scale);
+    if (started_) push({.kind = EventKind::MonitorsChanged});
+}
+
+std::size_t WaylandDisplay::buffer_count(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second->buffers.size();
+}
+
+std::size_t WaylandDisplay::buffers_held(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second->buffers.held();
+}
+
+std::uint64_t WaylandDisplay::now_ms() const {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clock_start_).count());
+}
+
+std::uint64_t WaylandDisplay::event_time(std::uint32_t /*compositor_ms*/) { return now_ms(); }
+
+void WaylandDisplay::push(Event event) {
+    if (event.time_ms == 0) event.time_ms = now_ms();
+    events_.push_back(event);
+}
+
+void WaylandDisplay::lose_connection(const std::string& why) {
+    if (!fatal_error_.empty()) return;
+    fatal_error_ = why;
+    push({.kind = EventKind::Quit});
+}
+
+// Reads and handles what the compositor sent, waiting up to timeout_ms
+// (negative: without end) for it. False once the connection is gone.
+bool WaylandDisplay::dispatch(int timeout_ms) {
+    if (!fatal_error_.empty()) return false;
+    while (wl_display_prepare_read(display_) != 0) {
+        if (wl_display_dispatch_pending(display_) < 0) break;
+    }
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display_);
+        lose_connection(std::string("the connection to the Wayland compositor was lost: ") + std::strerror(errno));
+        return false;
+    }
+    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
+    const int ready = poll(&p, 1, timeout_ms);
+    if (ready > 0) {
+        if (wl_display_read_events(display_) < 0) {
+            lose_connection(std::string("the connection to the Wayland compositor was lost: ") +
+                            std::strerror(errno));
+            return false;
+        }
+    } else {
+        wl_display_cancel_read(display_);
+    }
+    if (wl_display_dispatch_pending(display_) < 0) {
+        lose_connection("the connection to the Wayland compositor was lost");
+        return false;
+    }
+    return true;
+}
+
+std::optional<Event> WaylandDisplay::next_event(int timeout_ms) {
+    if (events_.empty() && fatal_error_.empty()) dispatch(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+    while (events_.empty() && fatal_error_.empty() && timeout_ms != 0) {
+        int wait = -1;
+        if (timeout_ms > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            wait = static_cast<int>(left.count());
+        }
+        if (!dispatch(wait)) break;
+    }
+    if (events_.empty()) return std::nullopt;
+    Event e = events_.front();
+    events_.pop_front();
+    return e;
+}
+
+bool WaylandDisplay::pointer_state(int& x, int& y, bool& left_down) {
+    // The compositor moves windows, and a client knows the pointer only over
+    // its own surfaces: a move that follows the pointer cannot be done here.
+    x = 0;
+    y = 0;
+    left_down = false;
+    return false;
+}
+
+// Input --------------------------------------------------------------------
+
+void WaylandDisplay::seat_capabilities(std::uint32_t capabilities) {
+    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (keyboard && keyboard_ == nullptr) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+    } else if (!keyboard && keyboard_ != nullptr) {
+        wl_keyboard_release(keyboard_);
+        keyboard_ = nullptr;
+        keyboard_window_ = 0;
+    }
+    if (pointer && pointer_ == nullptr) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &kPointerListener, this);
+    } else if (!pointer && pointer_ != nullptr) {
+        wl_pointer_release(pointer_);
+        pointer_ = nullptr;
+        pointer_window_ = 0;
+    }
+}
+
+void WaylandDisplay::keymap_received(int fd, std::uint32_t size) {
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (text == MAP_FAILED) return;
+    if (xkb_context_ == nullptr) xkb_context_ = xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    xkb_keymap* keymap = xkb_context_ != nullptr
+                             ? xkb_keymap_new_from_string(xkb_context_, static_cast<const char*>(text),
+                                                          XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                             : nullptr;
+    munmap(text, size);
+    // A keymap that does not compile keeps the one before.
+    if (keymap == nullptr) return;
+    xkb_state* state = xkb_state_new(keymap);
+    if (state == nullptr) {
+        xkb_keymap_unref(keymap);
+        return;
+    }
+    if (xkb_state_ != nullptr) xkb_state_unref(xkb_state_);
+    if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    xkb_state_ = state;
+}
+
+void WaylandDisplay::modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                               std::uint32_t group) {
+    if (xkb_state_ == nullptr) return;
+    xkb_state_update_mask(xkb_state_, depressed, latched, locked, 0, 0, group);
+    modifiers_.shift = xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    modifiers_.ctrl = xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    modifiers_.alt = xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
+void WaylandDisplay::keyboard_focus(wl_surface* surface) {
+    const Window* w = find(surface);
+    keyboard_window_ = w != nullptr ? w->id : 0;
+}
+
+void WaylandDisplay::key(std::uint32_t /*serial*/, std::uint32_t time, std::uint32_t key, bool pressed) {
+    if (xkb_state_ == nullptr || keyboard_window_ == 0) return;
+    // Wayland sends evdev codes; XKB's are eight higher.
+    const xkb_keycode_t code = key + 8;
+    Event e{.kind = pressed ? EventKind::KeyDown : EventKind::KeyUp, .window = keyboard_window_};
+    // The virtual key follows the key's unshifted symbol, as the platform's codes do.
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(xkb_state_, code);
+    const xkb_keysym_t* syms = nullptr;
+    if (layout != XKB_LAYOUT_INVALID && xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) > 0)
+        e.key = virtual_key_from_keysym(syms[0]);
+    if (pressed) e.text = xkb_state_key_get_utf32(xkb_state_, code);
+    e.modifiers = modifiers_;
+    e.time_ms = event_time(time);
+    if (e.key != 0 || e.text != 0) push(e);
+}
+
+void WaylandDisplay::pointer_enter(wl_surface* surface, double x, double y) {
+    const Window* w = find(surface);
+    pointer_window_ = w != nullptr ? w->id : 0;
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (w != nullptr) pointer_motion(0, x, y);
+}
+
+// Surface coordinates are logical; the platform's are device pixels from the
+// place it gave the window.
+void WaylandDisplay::pointer_motion(std::uint32_t time, double x, double y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    Window* w = find(pointer_window_);
+    if (w == nullptr) return;
+    const double scale = window_scale(*w);
+    push({.kind = EventKind::PointerMove,
+          .window = w->id,
+          .x = w->rect.x + static_cast<int>(std::floor(x * scale)),
+          .y = w->rect.y + static_cast<int>(std::floor(y * scale)),
+          .modifiers = modifiers_,
+          .time_ms = event_time(time)});
+}
+
+void WaylandDisplay::pointer_button(std::uint32_t /*serial*/, std::uint32_t time, std::uint32_t button,
+                                    bool pressed) {
+    Window* w = find(pointer_window_);
+    if (w == nullptr) return;
+    MouseButton which = MouseButton::Left;
+    if (button == kButtonRight)
+        which = MouseButton::Right;
+    else if (button == kButtonMiddle)
+        which = MouseButton::Middle;
+    else if (button != kButtonLeft)
+        return;
+    if (which == MouseButton::Left) left_down_ = pressed;
+    const double scale = window_scale(*w);
+    push({.kind = pressed ? EventKind::ButtonDown : EventKind::ButtonUp,
+          .window = w->id,
+          .button = which,
+          .x = w->rect.x + static_cast<int>(std::floor(pointer_x_ * scale)),
+          .y = w->rect.y + static_cast<int>(std::floor(pointer_y_ * scale)),
+          .modifiers = modifiers_,
+          .time_ms = event_time(time)});
+}
+
+}  // namespace velmora::display::wayland

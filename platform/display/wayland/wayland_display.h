@@ -1,0 +1,178 @@
+// Real windows on a Wayland compositor: one connection, surfaces whose
+// buffers are in device pixels at every output scale, whole or fractional.
+// The compositor places windows; the platform decides their sizes and states.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/wayland/wayland_buffers.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_compositor;
+struct wl_shm;
+struct wl_seat;
+struct wl_output;
+struct wl_surface;
+struct wl_keyboard;
+struct wl_pointer;
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct wp_viewporter;
+struct wp_viewport;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace velmora::display::wayland {
+
+class WaylandDisplay final : public Display {
+public:
+    // Connects to the compositor's socket at `socket_path` and learns its
+    // globals and outputs. nullptr, with one line in `error`, when it cannot.
+    static std::unique_ptr<WaylandDisplay> open(const std::string& socket_path, std::string& error);
+    ~WaylandDisplay() override;
+    WaylandDisplay(const WaylandDisplay&) = delete;
+    WaylandDisplay& operator=(const WaylandDisplay&) = delete;
+
+    std::vector<Monitor> monitors() const override;
+    NativeWindow create_window(const ScreenRect& rect) override;
+    std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) override;
+    void destroy_window(NativeWindow window) override;
+    void set_geometry(NativeWindow window, const ScreenRect& rect) override;
+    void set_visible(NativeWindow window, bool visible) override;
+    void set_title(NativeWindow window, const std::string& utf8_title) override;
+    void present(NativeWindow window, const gdi::Surface& surface) override;
+    std::optional<Event> next_event(int timeout_ms) override;
+    std::uint64_t now_ms() const override;
+    bool pointer_state(int& x, int& y, bool& left_down) override;
+    Result set_fullscreen(NativeWindow window, bool fullscreen) override;
+    // A compositor always manages the windows: states are asked of it.
+    bool has_window_manager() const override { return true; }
+    std::string fatal_error() const override { return fatal_error_; }
+
+    // The buffers a window's surface has had, for tests: how many exist and
+    // how many the compositor holds now.
+    std::size_t buffer_count(NativeWindow window) const;
+    std::size_t buffers_held(NativeWindow window) const;
+
+    // Listener entry points (wayland_listeners.cpp); not for callers.
+    struct Output {
+        std::uint32_t name = 0;
+        wl_output* output = nullptr;
+        zxdg_output_v1* xdg_output = nullptr;
+        int mode_width = 0, mode_height = 0;  // the current mode, device pixels
+        int logical_x = 0, logical_y = 0;
+        int logical_width = 0, logical_height = 0;  // from xdg-output, 0 until known
+        int integer_scale = 1;                      // wl_output.scale
+        std::string name_text;
+        WaylandDisplay* owner = nullptr;
+        bool announced = false;  // its first description is complete
+        double scale() const;
+    };
+    struct Window {
+        WaylandDisplay* owner = nullptr;
+        NativeWindow id = 0;
+        WindowKind kind = WindowKind::Normal;
+        NativeWindow owner_window = 0;
+        std::string title;
+        ScreenRect rect;
+        wl_surface* surface = nullptr;
+        wp_viewport* viewport = nullptr;
+        wp_fractional_scale_v1* fractional = nullptr;
+        xdg_surface* xdg = nullptr;
+        xdg_toplevel* toplevel = nullptr;
+        bool visible = false;
+        bool configured = false;  // the role's first configure since it was shown was acked
+        bool fullscreen = false;
+        bool pending_frame = false;  // a picture waits for the configure
+        Output* output = nullptr;    // the output the surface entered last
+        BufferPool buffers;
+        Window() = default;
+        ~Window();
+        Window(const Window&) = delete;
+        Window& operator=(const Window&) = delete;
+    };
+    void add_global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void remove_global(std::uint32_t name);
+    void output_changed(Output& output);
+    void seat_capabilities(std::uint32_t capabilities);
+    void keymap_received(int fd, std::uint32_t size);
+    void key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, bool pressed);
+    void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+    void keyboard_focus(wl_surface* surface);
+    void pointer_enter(wl_surface* surface, double x, double y);
+    void pointer_motion(std::uint32_t time, double x, double y);
+    void pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed);
+    void configure_toplevel(Window& window, int width, int height);
+    void configure_surface(Window& window, std::uint32_t serial);
+    void close_requested(Window& window) { push({.kind = EventKind::CloseRequest, .window = window.id}); }
+    void surface_entered(Window& window, wl_output* output);
+    void preferred_scale(Window& window, std::uint32_t scale_120);
+    xdg_wm_base* wm_base() const { return wm_base_; }
+
+private:
+    WaylandDisplay() = default;
+    bool start(int fd, const std::string& socket_path, std::string& error);
+    Window* find(NativeWindow window);
+    Window* find(wl_surface* surface);
+    void create_role(Window& window);
+    void apply_size_limits(Window& window);
+    void destroy_role(Window& window);
+    void commit_picture(Window& window);
+    // The scale of the output the window is on (the first output before it entered one).
+    double window_scale(const Window& window) const;
+    Output* output_of(const Window& window) const;
+    void push(Event event);
+    bool dispatch(int timeout_ms);
+    void lose_connection(const std::string& why);
+    std::uint64_t event_time(std::uint32_t compositor_ms);
+    void report_found() const;
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* wm_base_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    zxdg_output_manager_v1* output_manager_ = nullptr;
+    wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    std::uint32_t seat_name_ = 0;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    xkb_context* xkb_context_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* xkb_state_ = nullptr;
+
+    std::vector<std::unique_ptr<Output>> outputs_;
+    std::map<NativeWindow, std::unique_ptr<Window>> windows_;
+    NativeWindow next_id_ = 1;
+    std::optional<double> preferred_scale_;  // the compositor's own word, where it gives one
+
+    NativeWindow keyboard_window_ = 0;
+    NativeWindow pointer_window_ = 0;
+    double pointer_x_ = 0, pointer_y_ = 0;  // surface-local, logical
+    bool left_down_ = false;
+    Modifiers modifiers_;
+
+    std::deque<Event> events_;
+    std::string fatal_error_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace velmora::display::wayland

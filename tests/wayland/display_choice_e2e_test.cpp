@@ -1,0 +1,60 @@
+// The display the built program picks from its environment: a compositor
+// alone is used; a WAYLAND_DISPLAY that names nothing leaves the X display;
+// neither is one line naming both reasons, status 1.
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+#include "sway_session.h"
+#include "xvfb_session.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(DisplayChoice, CompositorAloneIsUsed) {
+  SwaySession sway("1");
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY, "--verbose"};
+  options.environment = sway.client_environment();
+  Process app(options);
+  ASSERT_TRUE(poll_until([&] { return contains(app.stderr_text(), "choosing the display:"); }, 10s))
+      << app.stderr_text();
+  EXPECT_TRUE(contains(app.stderr_text(), "choosing the display: Wayland through WAYLAND_DISPLAY=" +
+                                              sway.socket_path()))
+      << app.stderr_text();
+  EXPECT_FALSE(app.has_exited()) << app.stderr_text();
+}
+
+TEST(DisplayChoice, WaylandDisplayNamingNothingLeavesTheXDisplay) {
+  XvfbSession xvfb;
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY, "--verbose"};
+  options.environment = xvfb.client_environment();
+  options.environment.set("WAYLAND_DISPLAY", "/nonexistent/wayland-0");
+  Process app(options);
+  EXPECT_TRUE(xvfb.x().wait_for_top_level_window(20s)) << "no window on the X display\n" << app.stderr_text();
+  EXPECT_TRUE(contains(app.stderr_text(), "choosing the display: X11 through DISPLAY=" + xvfb.display_name()))
+      << app.stderr_text();
+}
+
+TEST(DisplayChoice, NeitherIsOneLineNamingBothReasons) {
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment = Environment::inherited();
+  options.environment.unset("DISPLAY").unset("WAYLAND_DISPLAY");
+  Process app(options);
+  const auto status = app.wait_for_exit(2s);
+  ASSERT_TRUE(status) << "still running without any display";
+  EXPECT_TRUE(status->exited_with(1)) << *status;
+  const std::string err = app.stderr_text();
+  ASSERT_EQ(split_lines(err).size(), 1u) << err;
+  EXPECT_TRUE(contains(err, "WAYLAND_DISPLAY is not set")) << err;
+  EXPECT_TRUE(contains(err, "DISPLAY is not set")) << err;
+}
+
+}  // namespace
+}  // namespace e2e

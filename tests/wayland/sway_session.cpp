@@ -1,0 +1,157 @@
+#include "sway_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The unprivileged user sway runs as (nobody).
+constexpr uid_t kSwayUser = 65534;
+constexpr gid_t kSwayGroup = 65534;
+
+}  // namespace
+
+SwaySession::SwaySession(const std::string& scale) {
+  char pattern[] = "/tmp/velmora-sway-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a runtime directory for sway");
+  runtime_dir_ = pattern;
+  config_path_ = runtime_dir_ + ".conf";
+  {
+    std::ofstream config(config_path_);
+    config << "output HEADLESS-1 mode 1920x1080 position 0 0 scale " << scale << "\n"
+           << "xwayland disable\n"
+           // No bar, no gaps: nothing but the client on the output.
+           << "default_border none\n";
+  }
+  chmod(config_path_.c_str(), 0644);
+  if (chown(runtime_dir_.c_str(), kSwayUser, kSwayGroup) != 0 || chmod(runtime_dir_.c_str(), 0700) != 0)
+    throw std::runtime_error("cannot hand the runtime directory to the sway user (run the tests as root)");
+  socket_path_ = runtime_dir_ + "/wayland-1";
+
+  LaunchOptions options;
+  options.argv = {"setpriv", "--reuid=" + std::to_string(kSwayUser), "--regid=" + std::to_string(kSwayGroup),
+                  "--clear-groups", "sway", "-c", config_path_};
+  options.environment = Environment::inherited();
+  options.environment.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("SWAYSOCK");
+  options.environment.set("XDG_RUNTIME_DIR", runtime_dir_).set("HOME", runtime_dir_);
+  options.environment.set("WLR_BACKENDS", "headless").set("WLR_RENDERER", "pixman");
+  options.environment.set("WLR_LIBINPUT_NO_DEVICES", "1").set("WLR_HEADLESS_OUTPUTS", "1");
+  sway_ = std::make_unique<Process>(options);
+
+  // Ready once the IPC socket answers with a current mode on the output.
+  const bool ready = poll_until(
+      [&] {
+        if (sway_->has_exited()) return true;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_dir_))
+          if (entry.path().filename().string().starts_with("sway-ipc.")) ipc_socket_ = entry.path();
+        if (ipc_socket_.empty() || !std::filesystem::exists(socket_path_)) return false;
+        const auto outputs = swaymsg({"-t", "get_outputs"});
+        return outputs && outputs->find("\"current_mode\"") != std::string::npos;
+      },
+      10s, 20ms);
+  if (!ready || sway_->has_exited())
+    throw std::runtime_error("sway did not come up: " + sway_->stderr_text());
+}
+
+SwaySession::~SwaySession() {
+  keyboard_.reset();
+  if (sway_ && !sway_->has_exited()) {
+    (void)swaymsg({"exit"});
+    if (!sway_->wait_for_exit(2s)) sway_->kill();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(runtime_dir_, ignored);
+  std::filesystem::remove(config_path_, ignored);
+}
+
+Environment SwaySession::tool_environment() const {
+  Environment environment = Environment::inherited();
+  environment.unset("DISPLAY").set("XDG_RUNTIME_DIR", runtime_dir_).set("WAYLAND_DISPLAY", "wayland-1");
+  environment.set("SWAYSOCK", ipc_socket_);
+  return environment;
+}
+
+Environment SwaySession::client_environment() const {
+  Environment environment = Environment::inherited();
+  environment.unset("DISPLAY").unset("XDG_RUNTIME_DIR").set("WAYLAND_DISPLAY", socket_path_);
+  return environment;
+}
+
+bool SwaySession::start_keyboard() {
+  if (keyboard_) return true;
+  LaunchOptions options;
+  // Typing nothing, slowly: the virtual keyboard lives as long as this does.
+  options.argv = {"wtype", "-s", "600000", ""};
+  options.environment = tool_environment();
+  keyboard_ = std::make_unique<Process>(options);
+  return poll_until(
+      [&] {
+        const auto seats = swaymsg({"-t", "get_seats"});
+        return seats && seats->find("\"keyboard\"") != std::string::npos;
+      },
+      5s, 10ms);
+}
+
+bool SwaySession::wtype(const std::vector<std::string>& arguments) {
+  LaunchOptions options;
+  options.argv = {"wtype"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.environment = tool_environment();
+  const auto result = run_tool(options, 5s);
+  return result && result->status.exited_with(0);
+}
+
+std::optional<std::string> SwaySession::swaymsg(const std::vector<std::string>& arguments) {
+  if (ipc_socket_.empty()) return std::nullopt;
+  LaunchOptions options;
+  options.argv = {"swaymsg", "-s", ipc_socket_};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.environment = tool_environment();
+  const auto result = run_tool(options, 5s);
+  if (!result || !result->status.exited_with(0)) return std::nullopt;
+  return result->out;
+}
+
+std::optional<RgbImage> SwaySession::capture(std::string* error) {
+  LaunchOptions options;
+  options.argv = {"grim", "-t", "ppm", "-"};
+  options.environment = tool_environment();
+  const auto result = run_tool(options, 10s);
+  if (!result || !result->status.exited_with(0)) {
+    if (error != nullptr) *error = "grim failed: " + (result ? result->err : std::string("timed out"));
+    return std::nullopt;
+  }
+  return parse_ppm(result->out, error);
+}
+
+std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();  // the one white-space character before the pixels
+  const auto start = static_cast<std::size_t>(in.tellg());
+  if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0 ||
+      bytes.size() - start < static_cast<std::size_t>(width) * height * 3) {
+    if (error != nullptr) *error = "not a complete 8-bit P6 image";
+    return std::nullopt;
+  }
+  RgbImage image(width, height);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + start);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x, p += 3) image.set(x, y, Rgb{p[0], p[1], p[2]});
+  return image;
+}
+
+}  // namespace e2e

@@ -1,0 +1,56 @@
+// A private headless sway for one test: its own runtime directory and
+// config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
+// unprivileged user since sway refuses root; a virtual keyboard (wtype) that
+// stays for the whole session, and grim to read the output back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "xwd_image.h"
+
+namespace e2e {
+
+class SwaySession {
+ public:
+  // Starts sway and waits until its output has a current mode. Throws
+  // std::runtime_error, with sway's own complaint, when it does not come up.
+  explicit SwaySession(const std::string& scale);
+  ~SwaySession();
+  SwaySession(const SwaySession&) = delete;
+  SwaySession& operator=(const SwaySession&) = delete;
+
+  // The compositor's socket, by absolute path.
+  const std::string& socket_path() const { return socket_path_; }
+  // Our environment with WAYLAND_DISPLAY naming the socket by its path and
+  // no X display, so that the program can only pick this compositor.
+  Environment client_environment() const;
+
+  // Makes the seat's keyboard exist (it has none until a virtual one does).
+  bool start_keyboard();
+  // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
+  bool wtype(const std::vector<std::string>& arguments);
+  // swaymsg with these arguments; its standard output, nullopt on failure.
+  std::optional<std::string> swaymsg(const std::vector<std::string>& arguments);
+
+  // The whole output in device pixels.
+  std::optional<RgbImage> capture(std::string* error = nullptr);
+
+ private:
+  Environment tool_environment() const;
+
+  std::string runtime_dir_;
+  std::string config_path_;
+  std::string socket_path_;
+  std::string ipc_socket_;
+  std::unique_ptr<Process> sway_;
+  std::unique_ptr<Process> keyboard_;
+};
+
+// Decodes a binary PPM (P6, maxval 255), as grim writes it.
+std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error = nullptr);
+
+}  // namespace e2e
