@@ -165,6 +165,14 @@ public:
     virtual Result iconify(NativeWindow /*window*/) { return Result::failure("this display cannot minimise windows"); }
     // Sends every pointer event to `window` until released (a move loop).
     virtual Result grab_pointer(NativeWindow /*window*/) { return Result::success(); }
+    // Hands a press-and-drag on `window` to the compositor, which moves the
+    // window with the pointer until the button is let go (a display where
+    // no client places its windows); the press just reported must still be
+    // held. A display that lets the program follow the pointer itself
+    // (pointer_state) says it does not.
+    virtual Result begin_move(NativeWindow /*window*/) {
+        return Result::failure("this display leaves moving windows to the program");
+    }
     virtual void release_pointer() {}
     // Gives `window` the keyboard focus of the screen.
     virtual void take_focus(NativeWindow /*window*/) {}

@@ -514,6 +514,30 @@ TEST(WindowState, AScreenTooSmallForThePanelKeepsThePatternExact) {
     }
 }
 
+// Where the display moves windows itself (a Wayland compositor), a press on
+// the surface hands the drag to it, from the main window; the program no
+// longer counts the button as held, as the compositor keeps its release.
+TEST(WindowState, WhereTheDisplayMovesWindowsADragIsHandedToIt) {
+    ProgramRun program;
+    program.display.move_windows_itself(true);
+    bool left_held = true;
+    std::vector<display::NativeWindow> begun;
+    display::NativeWindow main_native = 0;
+    restore(program);
+    program.then([&](auto& d) {
+        main_native = d.windows().begin()->first;
+        d.press(kBareSurface.x, kBareSurface.y);
+    });
+    program.then([&](auto& d) {
+        begun = d.moves_begun();
+        left_held = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_EQ(begun, std::vector<display::NativeWindow>{main_native});
+    EXPECT_FALSE(left_held);
+}
+
 // A restore returns to where the window was dragged, not to the origin.
 TEST(WindowState, RestoreReturnsToTheDraggedPlacement) {
     ProgramRun program;

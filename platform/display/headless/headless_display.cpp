@@ -134,7 +134,14 @@ std::optional<Event> HeadlessDisplay::next_event(int timeout_ms) {
     return e;
 }
 
+Result HeadlessDisplay::begin_move(NativeWindow window) {
+    if (!moves_windows_) return Display::begin_move(window);
+    moves_begun_.push_back(window);
+    return Result::success();
+}
+
 bool HeadlessDisplay::pointer_state(int& x, int& y, bool& left_down) {
+    if (moves_windows_) return false;
     x = pointer_x_;
     y = pointer_y_;
     left_down = left_down_;

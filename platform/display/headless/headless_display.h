@@ -34,6 +34,7 @@ public:
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     Result grab_pointer(NativeWindow window) override;
+    Result begin_move(NativeWindow window) override;
     void release_pointer() override { grabbed_ = 0; }
     void take_focus(NativeWindow window) override { focused_ = window; }
     bool has_window_manager() const override { return window_manager_; }
@@ -48,6 +49,10 @@ public:
     void set_scale(double scale) {
         for (Monitor& m : monitors_) m.scale = scale;
     }
+    // As a compositor does: windows are moved by the display, and the program
+    // cannot follow the pointer (pointer_state fails); begin_move is recorded.
+    void move_windows_itself(bool moves) { moves_windows_ = moves; }
+    const std::vector<NativeWindow>& moves_begun() const { return moves_begun_; }
     // The display refuses to make windows from now on, as a server out of resources does.
     void refuse_windows(bool refuse) { refuse_windows_ = refuse; }
     NativeWindow focused() const { return focused_; }
@@ -111,6 +116,8 @@ private:
     std::vector<Monitor> monitors_;
     bool window_manager_ = false;
     bool refuse_windows_ = false;
+    bool moves_windows_ = false;
+    std::vector<NativeWindow> moves_begun_;
     NativeWindow focused_ = 0;
     NativeWindow grabbed_ = 0;
     std::uint64_t now_ = 1000;

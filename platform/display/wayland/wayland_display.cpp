@@ -513,6 +513,20 @@ std::optional<Event> WaylandDisplay::next_event(int timeout_ms) {
     return e;
 }
 
+// The compositor moves the window from the press that started the drag; it
+// keeps the pointer's release to itself, so the button counts as let go.
+Result WaylandDisplay::begin_move(NativeWindow window) {
+    Window* w = find(window);
+    if (w == nullptr || w->toplevel == nullptr) return Result::failure("the window has no toplevel to move");
+    if (seat_ == nullptr || !left_down_ || left_press_serial_ == 0)
+        return Result::failure("no press of the left button to move the window from");
+    xdg_toplevel_move(w->toplevel, seat_, left_press_serial_);
+    left_down_ = false;
+    left_press_serial_ = 0;
+    wl_display_flush(display_);
+    return Result::success();
+}
+
 bool WaylandDisplay::pointer_state(int& x, int& y, bool& left_down) {
     // The compositor moves windows, and a client knows the pointer only over
     // its own surfaces: a move that follows the pointer cannot be done here.
@@ -622,7 +636,7 @@ void WaylandDisplay::pointer_motion(std::uint32_t time, double x, double y) {
           .time_ms = event_time(time)});
 }
 
-void WaylandDisplay::pointer_button(std::uint32_t /*serial*/, std::uint32_t time, std::uint32_t button,
+void WaylandDisplay::pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
                                     bool pressed) {
     Window* w = find(pointer_window_);
     if (w == nullptr) return;
@@ -633,7 +647,10 @@ void WaylandDisplay::pointer_button(std::uint32_t /*serial*/, std::uint32_t time
         which = MouseButton::Middle;
     else if (button != kButtonLeft)
         return;
-    if (which == MouseButton::Left) left_down_ = pressed;
+    if (which == MouseButton::Left) {
+        left_down_ = pressed;
+        left_press_serial_ = pressed ? serial : 0;
+    }
     const double scale = window_scale(*w);
     push({.kind = pressed ? EventKind::ButtonDown : EventKind::ButtonUp,
           .window = w->id,

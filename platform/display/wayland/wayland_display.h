@@ -59,6 +59,7 @@ public:
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
+    Result begin_move(NativeWindow window) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     // A compositor always manages the windows: states are asked of it.
     bool has_window_manager() const override { return true; }
@@ -167,6 +168,7 @@ private:
     NativeWindow pointer_window_ = 0;
     double pointer_x_ = 0, pointer_y_ = 0;  // surface-local, logical
     bool left_down_ = false;
+    std::uint32_t left_press_serial_ = 0;  // the press a compositor move starts from
     Modifiers modifiers_;
 
     std::deque<Event> events_;

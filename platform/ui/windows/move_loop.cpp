@@ -26,7 +26,13 @@ void run_move_loop(HWND hwnd, POINT) {
     int px = 0;
     int py = 0;
     bool down = false;
-    if (!m.display().pointer_state(px, py, down) || !down) return;
+    if (!m.display().pointer_state(px, py, down)) {
+        // A display that cannot follow the pointer (Wayland) moves the window
+        // itself: the drag is the compositor's, and its end is the button's release.
+        if (m.display().begin_move(w->native)) m.input().set_key(VK_LBUTTON, false);
+        return;
+    }
+    if (!down) return;
     const RECT start = w->rect;
     POINT anchor{px, py};
     SetCapture(hwnd);
