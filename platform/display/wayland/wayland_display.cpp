@@ -116,6 +116,23 @@ void WaylandDisplay::report_found() const {
 
 WaylandDisplay::~WaylandDisplay() {
     windows_.clear();
+    // Every object bound or made is the client's memory until destroyed:
+    // disconnecting frees the connection, not them.
+    for (auto& o : outputs_) {
+        if (o->xdg_output != nullptr) zxdg_output_v1_destroy(o->xdg_output);
+        if (o->output != nullptr) wl_output_release(o->output);
+    }
+    outputs_.clear();
+    if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
+    if (pointer_ != nullptr) wl_pointer_release(pointer_);
+    if (seat_ != nullptr) wl_seat_release(seat_);
+    if (fractional_manager_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_manager_);
+    if (output_manager_ != nullptr) zxdg_output_manager_v1_destroy(output_manager_);
+    if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
+    if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
+    if (shm_ != nullptr) wl_shm_destroy(shm_);
+    if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+    if (registry_ != nullptr) wl_registry_destroy(registry_);
     if (xkb_state_ != nullptr) xkb_state_unref(xkb_state_);
     if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
     if (xkb_context_ != nullptr) xkb_context_unref(xkb_context_);
