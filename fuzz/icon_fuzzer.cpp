@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     if (data[0] & 1) {
         if (const auto group = velmora::res::parse_icon_group(bytes)) {
-            velmora::res::best_icon_entry(*group, 32, 32);
             velmora::res::choose_icon_image(*group, 1 + data[size - 1], 1 + data[size - 1] / 2);
         }
         return 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/resources/icon_resources.h"
+#include "ui/resources/icon_sizing.h"
 #include "ui/resources/resource_file.h"
 
 namespace {
@@ -39,19 +40,18 @@ std::optional<std::vector<std::uint8_t>> read_file(const char* path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The group's image for `size`: the exact size when present, else the
-// nearest (the reader prefers the larger), scaled.
+// The group's image for `size`, chosen and brought to that size as the
+// program draws its pictures.
 std::optional<IconBitmap> image_for(const res::ResourceFile& file, const std::vector<res::IconGroupEntry>& group,
                                     int size) {
-    const int best = res::best_icon_entry(group, size, size);
+    const int best = res::choose_icon_image(group, size, size).entry;
     if (best < 0) return std::nullopt;
-    const res::Resource* image =
-        file.find(res::ResName::number(kTypeIcon), res::ResName::number(group[best].icon_id), {});
+    const res::Resource* image = file.find(res::ResName::number(kTypeIcon),
+                                           res::ResName::number(group[static_cast<std::size_t>(best)].icon_id), {});
     if (!image) return std::nullopt;
     auto bitmap = res::decode_icon_image(image->data);
     if (!bitmap) return std::nullopt;
-    if (bitmap->width != size || bitmap->height != size) *bitmap = res::scale_icon(*bitmap, size, size);
-    return bitmap;
+    return res::fit_icon(*bitmap, size, size);
 }
 
 bool write_png(const std::filesystem::path& path, const IconBitmap& icon) {

@@ -61,18 +61,6 @@ TEST(IconChoice, TakesTheNearestImageAtLeastAsLargeOfThePanelGroup) {
     }
 }
 
-std::vector<IconGroupEntry> entries_of(std::initializer_list<std::pair<int, int>> sizes_and_bits) {
-    std::vector<IconGroupEntry> entries;
-    for (const auto& [size, bits] : sizes_and_bits) {
-        IconGroupEntry entry;
-        entry.width = entry.height = static_cast<std::uint8_t>(size == 256 ? 0 : size);
-        entry.planes = 1;
-        entry.bit_count = static_cast<std::uint16_t>(bits);
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
 TEST(IconChoice, PrefersMoreColoursAtOneSizeAndEnlargesTheLargestByWholeSteps) {
     EXPECT_EQ(choose_icon_image(entries_of({{32, 4}, {32, 32}, {32, 8}}), 32, 32), (IconChoice{1, IconFit::Exact, 1}));
     EXPECT_EQ(choose_icon_image(entries_of({{32, 32}, {48, 8}, {48, 24}, {64, 32}}), 40, 40),

@@ -114,7 +114,7 @@ TEST(EmbeddedIcons, MainGroupImagesUseRealAlphaAtTheEdges) {
     // Anti-aliased edges: the 48-pixel image has partly transparent pixels.
     const auto group = parse_icon_group(embedded_data(kRtGroupIcon, IDR_MAINFRAME));
     ASSERT_TRUE(group);
-    const int index = best_icon_entry(*group, 48, 48);
+    const int index = choose_icon_image(*group, 48, 48).entry;
     ASSERT_EQ(index, 5);
     const auto icon = decode_icon_image(embedded_data(kRtIcon, (*group)[static_cast<std::size_t>(index)].icon_id));
     ASSERT_TRUE(icon);
@@ -125,18 +125,6 @@ TEST(EmbeddedIcons, MainGroupImagesUseRealAlphaAtTheEdges) {
 
 // -------------------------------------------------------------- selection
 
-std::vector<IconGroupEntry> entries_of(std::initializer_list<std::pair<int, int>> sizes_and_bits) {
-    std::vector<IconGroupEntry> entries;
-    for (const auto& [size, bits] : sizes_and_bits) {
-        IconGroupEntry entry;
-        entry.width = entry.height = static_cast<std::uint8_t>(size == 256 ? 0 : size);
-        entry.planes = 1;
-        entry.bit_count = static_cast<std::uint16_t>(bits);
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
 TEST(IconSelection, PicksTheExactSizeWithMostColoursElseTheNearestLargerOne) {
     const auto main = entries_of({{32, 32}, {128, 32}, {16, 32}, {24, 32}, {256, 32}, {48, 32}, {64, 32}});
     struct Case {
@@ -145,11 +133,11 @@ TEST(IconSelection, PicksTheExactSizeWithMostColoursElseTheNearestLargerOne) {
     };
     for (const Case& c : {Case{32, 0}, Case{16, 2}, Case{256, 4}, Case{20, 3}, Case{40, 5}, Case{56, 6},
                           Case{300, 4}, Case{1, 2}, Case{96, 1}}) {
-        EXPECT_EQ(best_icon_entry(main, c.size, c.size), c.expected) << c.size;
+        EXPECT_EQ(choose_icon_image(main, c.size, c.size).entry, c.expected) << c.size;
     }
     const auto depths = entries_of({{32, 4}, {32, 32}, {32, 8}, {48, 32}});
-    EXPECT_EQ(best_icon_entry(depths, 32, 32), 1);
-    EXPECT_EQ(best_icon_entry({}, 32, 32), -1);
+    EXPECT_EQ(choose_icon_image(depths, 32, 32).entry, 1);
+    EXPECT_EQ(choose_icon_image({}, 32, 32).entry, -1);
 }
 
 // ------------------------------------------------------ hand-made images

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/dialogs/dialog_template.h"
 #include "ui/resources/icon_resources.h"
+#include "ui/resources/icon_sizing.h"
 #include "ui/resources/resource_file.h"
 
 namespace velmora::res {
@@ -101,5 +104,19 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
 };
+
+// An icon group's directory of square images, each given as its side (256
+// stored as 0) and bits per pixel.
+inline std::vector<IconGroupEntry> entries_of(std::initializer_list<std::pair<int, int>> sizes_and_bits) {
+    std::vector<IconGroupEntry> entries;
+    for (const auto& [size, bits] : sizes_and_bits) {
+        IconGroupEntry entry;
+        entry.width = entry.height = static_cast<std::uint8_t>(size == 256 ? 0 : size);
+        entry.planes = 1;
+        entry.bit_count = static_cast<std::uint16_t>(bits);
+        entries.push_back(entry);
+    }
+    return entries;
+}
 
 }  // namespace velmora::res

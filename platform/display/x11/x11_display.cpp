@@ -35,12 +35,6 @@ xcb_atom_t atom_reply(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
 
 }  // namespace
 
-std::vector<Monitor> X11Display::monitors() const {
-    std::vector<Monitor> scaled = monitors_;
-    for (Monitor& m : scaled) m.scale = scale_;
-    return scaled;
-}
-
 std::unique_ptr<X11Display> X11Display::open(const OpenOptions& options, std::string& error) {
     auto connection = Connection::open(options.display_name, options.retry, error);
     if (!connection) return nullptr;

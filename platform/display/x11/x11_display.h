@@ -41,9 +41,7 @@ public:
     X11Display(const X11Display&) = delete;
     X11Display& operator=(const X11Display&) = delete;
 
-    // Every monitor has the scale of the user's text resolution (Xft.dpi / 96):
-    // an X desktop sets one for the whole screen.
-    std::vector<Monitor> monitors() const override;
+    std::vector<Monitor> monitors() const override { return monitors_; }
     NativeWindow create_window(const ScreenRect& rect) override;
     std::optional<NativeWindow> make_window(const WindowRequest& request, std::string& error) override;
     void destroy_window(NativeWindow window) override;

@@ -159,6 +159,9 @@ void X11Display::handle_error(const xcb_generic_error_t* error) {
 std::vector<Monitor> X11Display::monitors_with_work_area() const {
     std::vector<Monitor> monitors = layout_;
     apply_work_area(monitors, desktop_work_area_);
+    // Every monitor has the scale of the user's text resolution (Xft.dpi / 96):
+    // an X desktop sets one for the whole screen.
+    for (Monitor& m : monitors) m.scale = scale_;
     return monitors;
 }
 

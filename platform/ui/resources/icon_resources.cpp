@@ -22,7 +22,6 @@ constexpr std::int32_t kMaxSide = 1024;
 constexpr std::uint16_t kIconType = 1;
 constexpr std::size_t kGroupEntrySize = 14;
 
-int real_side(std::uint8_t stored) { return stored == 0 ? 256 : stored; }
 
 bool is_png(std::span<const std::uint8_t> bytes) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -174,30 +173,6 @@ std::optional<std::vector<IconGroupEntry>> parse_icon_group(std::span<const std:
     }
     if (reader.failed()) return std::nullopt;
     return entries;
-}
-
-int best_icon_entry(const std::vector<IconGroupEntry>& entries, int width, int height) {
-    int best = -1;
-    // Ranked by: exact size first, then nearness, then the larger size, then depth.
-    long best_distance = 0;
-    long best_area = 0;
-    unsigned best_bits = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int w = real_side(entries[i].width);
-        const int h = real_side(entries[i].height);
-        const long distance = std::labs(long{w} - width) + std::labs(long{h} - height);
-        const long area = long{w} * h;
-        const unsigned bits = entries[i].bit_count;
-        const bool better = best < 0 || distance < best_distance ||
-                            (distance == best_distance && (area > best_area || (area == best_area && bits > best_bits)));
-        if (better) {
-            best = static_cast<int>(i);
-            best_distance = distance;
-            best_area = area;
-            best_bits = bits;
-        }
-    }
-    return best;
 }
 
 std::optional<gdi::IconBitmap> decode_icon_image(std::span<const std::uint8_t> bytes) {

@@ -22,10 +22,6 @@ struct IconGroupEntry {
 
 std::optional<std::vector<IconGroupEntry>> parse_icon_group(std::span<const std::uint8_t> bytes);
 
-// Index of the entry that suits a width x height icon best (the exact size
-// with the most colours, else the nearest size), or -1 for an empty group.
-int best_icon_entry(const std::vector<IconGroupEntry>& entries, int width, int height);
-
 // Decodes one icon image: a PNG, or a bitmap (information header, colour
 // table, colour bits, 1-bit mask) of 1, 4, 8, 24 or 32 bits per pixel.
 // Nothing on malformed input.
