@@ -156,6 +156,12 @@ void set_dialog_font(DialogInfo& info, double scale) {
     }
 }
 
+// Where an item of the template lies in the dialog's client area, in its dialog units.
+RECT item_rect(const DialogInfo& info, const res::DialogItemTemplate& item) {
+    return RECT{mul_div(item.x, info.base_x, 4), mul_div(item.y, info.base_y, 8),
+                mul_div(item.x + item.cx, info.base_x, 4), mul_div(item.y + item.cy, info.base_y, 8)};
+}
+
 // At another scale a dialog is laid out anew from its template: a font for
 // that scale, and every control at its place in the new dialog units.
 void relayout_dialog(HWND dialog, DialogInfo& info, double scale) {
@@ -167,11 +173,9 @@ void relayout_dialog(HWND dialog, DialogInfo& info, double scale) {
     for (std::size_t i = 0; i < items.size() && i < info.controls.size(); ++i) {
         const HWND control = info.controls[i];
         if (!IsWindow(control)) continue;
-        const auto& item = items[i];
-        const int left = mul_div(item.x, info.base_x, 4);
-        const int top = mul_div(item.y, info.base_y, 8);
-        SetWindowPos(control, nullptr, left, top, mul_div(item.x + item.cx, info.base_x, 4) - left,
-                     mul_div(item.y + item.cy, info.base_y, 8) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT r = item_rect(info, items[i]);
+        SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(info.font), TRUE);
         SendMessageW(control, WM_DPICHANGED_AFTERPARENT, 0, 0);
     }
@@ -197,9 +201,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
     info.source = *tpl;
     // The scale of the monitor the dialog appears on (its owner's, or the
     // primary one) sizes the dialog font, dialog units with it, and the frame.
-    const int dpi = ui::scaled(96, ui::window_scale(parent));
+    const double scale = ui::window_scale(parent);
+    const int dpi = ui::scaled(96, scale);
     if (tpl->style & DS_SETFONT) {
-        ui::set_dialog_font(info, ui::window_scale(parent));
+        ui::set_dialog_font(info, scale);
     } else {
         info.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         LONG units = GetDialogBaseUnits();
@@ -244,14 +249,11 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND
         } else {
             text = ui::to_wide(item.title.name);
         }
-        int left = to_px_x(item.x);
-        int top = to_px_y(item.y);
-        int right = to_px_x(item.x + item.cx);
-        int bottom = to_px_y(item.y + item.cy);
+        const RECT r = ui::item_rect(info, item);
         HWND control = item_class.empty() ? nullptr
                                           : CreateWindowExW(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class.c_str(),
-                                                            text.c_str(), item.style | WS_CHILD, left, top,
-                                                            right - left, bottom - top, dialog,
+                                                            text.c_str(), item.style | WS_CHILD, r.left, r.top,
+                                                            r.right - r.left, r.bottom - r.top, dialog,
                                                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)),
                                                             instance, nullptr);
         if (!control) {
