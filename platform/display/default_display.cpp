@@ -16,7 +16,7 @@ std::unique_ptr<Display> open_default_display(std::string& error) {
     openers.wayland = [](const std::string& socket_path, std::string& reason) -> std::unique_ptr<Display> {
         return wayland::WaylandDisplay::open(socket_path, reason);
     };
-    return choose_display(DisplayEnvironment::from_process(), DisplayOrder::X11First, openers, error);
+    return choose_display(DisplayEnvironment::from_process(), DisplayOrder::WaylandFirst, openers, error);
 }
 
 }  // namespace velmora::display
