@@ -83,15 +83,15 @@ std::string read_whole(int fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(char* const* argv, char* const* envp, int stdout_fd, int stderr_fd,
+[[noreturn]] void exec_child(char* const* argv, char* const* envp, int stdin_fd, int stdout_fd, int stderr_fd,
                              int fd_for_child, bool close_stderr, int report_fd, pid_t parent) {
   setpgid(0, 0);
   // Die with the test runner rather than outlive it holding a display.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
 
-  const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  bool ok = null_fd >= 0 && dup2(null_fd, STDIN_FILENO) >= 0 && dup2(stdout_fd, STDOUT_FILENO) >= 0 &&
+  const int input_fd = stdin_fd >= 0 ? stdin_fd : open("/dev/null", O_RDONLY | O_CLOEXEC);
+  bool ok = input_fd >= 0 && dup2(input_fd, STDIN_FILENO) >= 0 && dup2(stdout_fd, STDOUT_FILENO) >= 0 &&
             dup2(stderr_fd, STDERR_FILENO) >= 0;
   if (ok && fd_for_child >= 0) {
     // dup2 onto itself keeps close-on-exec, so clear it by hand in that case.
@@ -130,22 +130,33 @@ Process::Process(const LaunchOptions& options) {
 
   stdout_fd_ = make_capture_file("stdout");
   stderr_fd_ = make_capture_file("stderr");
+  // Both ends close on exec: the child's own copy is the dup2 onto its stdin.
+  int input[2] = {-1, -1};
+  if (options.stdin_pipe) {
+    if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    // A write to a child that has gone must fail, not end the test runner
+    // (the child is given the default disposition back before its exec).
+    signal(SIGPIPE, SIG_IGN);
+  }
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
 
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
-    close(report[0]);
-    close(report[1]);
-    throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    const int error = errno;
+    for (int fd : {input[0], input[1], report[0], report[1]})
+      if (fd >= 0) close(fd);
+    throw std::runtime_error(std::string("fork: ") + std::strerror(error));
   }
   if (pid_ == 0)
-    exec_child(argv.data(), envp.data(), stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr, report[1],
-               parent);
+    exec_child(argv.data(), envp.data(), input[0], stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr,
+               report[1], parent);
 
   setpgid(pid_, pid_);  // also done by the child; whichever runs first wins the race
   close(report[1]);
+  if (input[0] >= 0) close(input[0]);
+  stdin_fd_ = input[1];
   int exec_error = 0;
   ssize_t got;
   do {
@@ -153,6 +164,7 @@ Process::Process(const LaunchOptions& options) {
   } while (got < 0 && errno == EINTR);
   close(report[0]);
   if (got > 0) {
+    close_stdin();
     reap(true);
     throw std::runtime_error("cannot start " + options.argv[0] + ": " + std::strerror(exec_error));
   }
@@ -162,6 +174,7 @@ Process::Process(const LaunchOptions& options) {
 }
 
 Process::~Process() {
+  close_stdin();
   kill();
   if (pidfd_ >= 0) close(pidfd_);
   close(stdout_fd_);
@@ -212,6 +225,24 @@ void Process::kill() {
 
 std::string Process::stdout_text() const { return read_whole(stdout_fd_); }
 std::string Process::stderr_text() const { return read_whole(stderr_fd_); }
+
+bool Process::write_stdin(const std::string& text) {
+  if (stdin_fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(stdin_fd_, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+void Process::close_stdin() {
+  if (stdin_fd_ < 0) return;
+  close(stdin_fd_);
+  stdin_fd_ = -1;
+}
 
 std::optional<ToolResult> run_tool(const LaunchOptions& options, Millis timeout) {
   Process tool(options);

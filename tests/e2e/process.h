@@ -62,10 +62,14 @@ struct LaunchOptions {
   int fd_for_child = -1;
   // Starts the program with its standard error closed, as a shell's `2>&-` does.
   bool close_stderr = false;
+  // Gives the child a pipe for its standard input, written with write_stdin,
+  // instead of /dev/null.
+  bool stdin_pipe = false;
 };
 
 // A started child in a process group of its own. Its stdout and stderr go to
-// anonymous memory files that can be read at any time; stdin is /dev/null.
+// anonymous memory files that can be read at any time; stdin is /dev/null,
+// or a pipe from us.
 // The child is killed (with its group) if it outlives this object or us.
 class Process {
  public:
@@ -87,10 +91,17 @@ class Process {
   std::string stdout_text() const;
   std::string stderr_text() const;
 
+  // Writes all of `text` to the child's standard input (stdin_pipe); false
+  // when there is no pipe or the child has closed its end.
+  bool write_stdin(const std::string& text);
+  // Closes our end of that pipe: the child reads the end of its input.
+  void close_stdin();
+
  private:
   bool reap(bool block);
 
   pid_t pid_ = -1;
+  int stdin_fd_ = -1;
   int pidfd_ = -1;
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;

@@ -65,6 +65,11 @@ SwaySession::SwaySession(const std::string& scale) {
 }
 
 SwaySession::~SwaySession() {
+  if (pointer_) {
+    pointer_->close_stdin();
+    (void)pointer_->wait_for_exit(2s);
+    pointer_.reset();
+  }
   keyboard_.reset();
   if (sway_ && !sway_->has_exited()) {
     (void)swaymsg({"exit"});
@@ -101,6 +106,48 @@ bool SwaySession::start_keyboard() {
         return seats && seats->find("\"keyboard\"") != std::string::npos;
       },
       5s, 10ms);
+}
+
+bool SwaySession::start_pointer() {
+  if (pointer_) return true;
+  LaunchOptions options;
+  options.argv = {VELMORA_VIRTUAL_POINTER};
+  options.environment = tool_environment();
+  options.stdin_pipe = true;
+  pointer_ = std::make_unique<Process>(options);
+  // Its first line says it has made the pointer, with the output's size.
+  const bool ready = poll_until(
+      [&] { return pointer_->has_exited() || pointer_->stdout_text().find('\n') != std::string::npos; }, 5s, 2ms);
+  if (!ready || !pointer_->stdout_text().starts_with("ready ")) return false;
+  pointer_answers_ = 1;
+  return poll_until(
+      [&] {
+        const auto seats = swaymsg({"-t", "get_seats"});
+        return seats && seats->find("\"pointer\"") != std::string::npos;
+      },
+      5s, 10ms);
+}
+
+bool SwaySession::pointer(const std::string& command, std::string* error) {
+  if (!pointer_ || !pointer_->write_stdin(command + "\n")) {
+    if (error != nullptr) *error = "the pointer tool is not running";
+    return false;
+  }
+  std::vector<std::string> lines;
+  const bool answered = poll_until(
+      [&] {
+        const std::string out = pointer_->stdout_text();
+        lines = split_lines(out);
+        return (lines.size() > pointer_answers_ && out.ends_with('\n')) || pointer_->has_exited();
+      },
+      5s, 1ms);
+  if (!answered || lines.size() <= pointer_answers_) {
+    if (error != nullptr) *error = "no answer to \"" + command + "\": " + pointer_->stderr_text();
+    return false;
+  }
+  const std::string answer = lines[pointer_answers_++];
+  if (answer != "ok" && error != nullptr) *error = answer;
+  return answer == "ok";
 }
 
 bool SwaySession::wtype(const std::vector<std::string>& arguments) {

@@ -1,7 +1,8 @@
 // A private headless sway for one test: its own runtime directory and
 // config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
-// unprivileged user since sway refuses root; a virtual keyboard (wtype) that
-// stays for the whole session, and grim to read the output back.
+// unprivileged user since sway refuses root; a virtual keyboard (wtype) and a
+// virtual pointer (our virtual_pointer tool) that each stay for the whole
+// session once started, and grim to read the output back.
 #pragma once
 
 #include <memory>
@@ -33,6 +34,17 @@ class SwaySession {
   bool start_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
+  // Makes the seat's pointer exist. It stays until the session ends: sway 1.7
+  // was seen to crash when a virtual pointer went while clients stayed. From
+  // then on grim's captures show the cursor where the pointer is.
+  bool start_pointer();
+  // One command to the pointer (see virtual_pointer.cpp): "move 120 80" in
+  // device pixels of the output, "press left", "release left", "click left",
+  // "sync". Returns once the compositor has processed it; false, with the
+  // tool's answer in `error`, when it did not.
+  bool pointer(const std::string& command, std::string* error = nullptr);
+  bool pointer_move(int x, int y) { return pointer("move " + std::to_string(x) + " " + std::to_string(y)); }
+
   // swaymsg with these arguments; its standard output, nullopt on failure.
   std::optional<std::string> swaymsg(const std::vector<std::string>& arguments);
 
@@ -48,6 +60,8 @@ class SwaySession {
   std::string ipc_socket_;
   std::unique_ptr<Process> sway_;
   std::unique_ptr<Process> keyboard_;
+  std::unique_ptr<Process> pointer_;
+  std::size_t pointer_answers_ = 0;  // lines the pointer has written so far
 };
 
 // Decodes a binary PPM (P6, maxval 255), as grim writes it.
