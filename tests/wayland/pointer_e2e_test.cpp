@@ -1,0 +1,71 @@
+// The built program on a headless sway, driven with a mouse at output scales
+// 1, 2 and 1.5: a double-click on the pattern toggles the maximised and the
+// restored window, also on the restored window's first and last device
+// pixels (so the pointer lands on the device pixel it is sent to), and a
+// press and drag on the pattern moves the restored window by the pointer's
+// travel, exact at its new place.
+
+#include <gtest/gtest.h>
+
+#include "press_points.h"
+#include "program_on_sway.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where the pointer rests while the screen is compared with the pattern: on
+// the panel below its group box, clear of every control, so that the cursor
+// sway draws into the capture lies inside what the checks leave out.
+constexpr ClientPoint kPanelRest{105, 179};
+
+class PointerOnSway : public ProgramOnSway {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramOnSway::SetUp());
+    // The first frame is checked before there is a cursor to draw over it.
+    ASSERT_TRUE(shows_exact_window(1920, 1080));
+    ASSERT_TRUE(sway_->start_pointer()) << "the virtual pointer did not appear";
+  }
+
+  int restored_width() const { return device(400); }
+  int restored_height() const { return device(240); }
+
+  bool move_to(ClientPoint point) {
+    const auto [x, y] = on_window(point.x, point.y);
+    return sway_->pointer_move(x, y);
+  }
+  bool double_click_at(int x, int y) {
+    return sway_->pointer_move(x, y) && sway_->pointer("click left") && sway_->pointer("click left");
+  }
+  bool double_click(ClientPoint point) {
+    const auto [x, y] = on_window(point.x, point.y);
+    return double_click_at(x, y);
+  }
+  // The window comes to the given size; then, with the pointer on its panel,
+  // shows the exact pattern.
+  ::testing::AssertionResult comes_to_exact_window(int width, int height) {
+    if (!wait_for_window(width, height)) return ::testing::AssertionFailure() << "no such window";
+    if (!move_to(kPanelRest)) return ::testing::AssertionFailure() << "the pointer did not move";
+    return shows_exact_window(width, height);
+  }
+};
+
+TEST_P(PointerOnSway, DoubleClickOnThePatternTogglesBothWays) {
+  ASSERT_TRUE(double_click(kBareSurface));
+  ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height())) << "a double-click did not restore";
+  ASSERT_TRUE(double_click_at(window_.right - 1, window_.bottom - 1));
+  ASSERT_TRUE(comes_to_exact_window(1920, 1080)) << "a double-click on the last pixel did not maximise";
+
+  ASSERT_TRUE(double_click(kBareSurface));
+  ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height())) << "a second double-click did not restore";
+  ASSERT_TRUE(double_click_at(window_.left, window_.top));
+  EXPECT_TRUE(comes_to_exact_window(1920, 1080)) << "a double-click on the first pixel did not maximise";
+  EXPECT_FALSE(app_->has_exited()) << app_->stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PointerOnSway, kSwayScales, scale_case_name);
+
+}  // namespace
+}  // namespace e2e

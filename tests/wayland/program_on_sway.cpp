@@ -1,0 +1,97 @@
+#include "program_on_sway.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "pattern_assertions.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr Millis kShowTimeout = 20s;
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ScaleCase& c) { return out << "scale " << c.scale_text; }
+
+PixelRect grown_panel(double scale) {
+  const PixelRect panel = panel_rect();
+  return PixelRect{static_cast<int>(panel.left * scale * 0.95), static_cast<int>(panel.top * scale * 0.95),
+                   static_cast<int>(std::ceil(panel.right * scale * 1.05)),
+                   static_cast<int>(std::ceil(panel.bottom * scale * 1.05))};
+}
+
+std::optional<PixelRect> find_window(const RgbImage& screen, Rgb border) {
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      if (screen.at(x, y) != border) continue;
+      int right = x;
+      while (right < screen.width() && screen.at(right, y) == border) ++right;
+      int bottom = y;
+      while (bottom < screen.height() && screen.at(x, bottom) == border) ++bottom;
+      const PixelRect r{x, y, right, bottom};
+      if (r.right - r.left < 7 || r.bottom - r.top < 7) return std::nullopt;
+      const bool whole = screen.at(x + 1, y + 1) == kWhite && screen.at(x + 2, y + 2) == kGreen &&
+                         screen.at(right - 1, bottom - 1) == border && screen.at(right - 2, bottom - 2) == kWhite &&
+                         screen.at(right - 3, bottom - 3) == kGreen;
+      return whole ? std::optional(r) : std::nullopt;
+    }
+  return std::nullopt;
+}
+
+void ProgramOnSway::SetUp() {
+  sway_ = std::make_unique<SwaySession>(GetParam().scale_text);
+  ASSERT_TRUE(sway_->start_keyboard()) << "the virtual keyboard did not appear";
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment = sway_->client_environment();
+  options.environment.unset("LANGUAGE").unset("LC_ALL").unset("LC_MESSAGES").set("LANG", "en_US.UTF-8");
+  app_ = std::make_unique<Process>(options);
+}
+
+void ProgramOnSway::TearDown() {
+  if (app_ && HasFailure()) std::cout << "program stderr:\n" << app_->stderr_text() << std::endl;
+  app_.reset();
+  sway_.reset();
+}
+
+std::optional<PixelRect> ProgramOnSway::wait_for_window(int width, int height, Rgb border) {
+  std::optional<PixelRect> window;
+  std::string error;
+  const bool shown = poll_until(
+      [&] {
+        last_screen_ = sway_->capture(&error);
+        window = last_screen_ ? find_window(*last_screen_, border) : std::nullopt;
+        return window && window->right - window->left == width && window->bottom - window->top == height;
+      },
+      kShowTimeout, 50ms);
+  if (shown) {
+    window_ = *window;
+    return window;
+  }
+  ADD_FAILURE() << "no whole " << width << " x " << height << " window framed in " << border << " shown "
+                << error;
+  if (window)
+    ADD_FAILURE() << "the frame found is " << window->right - window->left << " x " << window->bottom - window->top
+                  << " at " << window->left << "," << window->top;
+  if (last_screen_) write_ppm(*last_screen_, artifact_path("screen.ppm"));
+  return std::nullopt;
+}
+
+::testing::AssertionResult ProgramOnSway::shows_exact_window(int width, int height, Rgb border) {
+  if (!wait_for_window(width, height, border))
+    return ::testing::AssertionFailure() << "the window did not come to " << width << " x " << height;
+  const RgbImage client = last_screen_->crop(window_.left, window_.top, width, height);
+  return matches_pattern(client, border, grown_panel(GetParam().scale));
+}
+
+int ProgramOnSway::device(int units) const { return static_cast<int>(std::lround(units * GetParam().scale)); }
+
+std::pair<int, int> ProgramOnSway::on_window(int x_units, int y_units) const {
+  return {window_.left + device(x_units), window_.top + device(y_units)};
+}
+
+}  // namespace e2e
