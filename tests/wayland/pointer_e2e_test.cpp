@@ -36,8 +36,11 @@ class PointerOnSway : public ProgramOnSway {
     const auto [x, y] = on_window(point.x, point.y);
     return sway_->pointer_move(x, y);
   }
+  // A double-click, then the pointer to the clicked window's panel, away
+  // from the corners by which the window is found on the screen.
   bool double_click_at(int x, int y) {
-    return sway_->pointer_move(x, y) && sway_->pointer("click left") && sway_->pointer("click left");
+    return sway_->pointer_move(x, y) && sway_->pointer("click left") && sway_->pointer("click left") &&
+           move_to(kPanelRest);
   }
   bool double_click(ClientPoint point) {
     const auto [x, y] = on_window(point.x, point.y);
@@ -65,7 +68,41 @@ TEST_P(PointerOnSway, DoubleClickOnThePatternTogglesBothWays) {
   EXPECT_FALSE(app_->has_exited()) << app_->stderr_text();
 }
 
+// The compositor moves the window from the press on, once the program has
+// asked it to (xdg_toplevel.move): the pointer travels only after that.
+class DragOnSway : public PointerOnSway {
+ protected:
+  DragOnSway() { trace_requests_ = true; }
+};
+
+TEST_P(DragOnSway, PressAndDragOnThePatternMovesTheRestoredWindowByThePointersTravel) {
+  ASSERT_TRUE(sway_->wtype({"-k", "Return"}));
+  ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height())) << "Enter did not restore";
+  const PixelRect before = window_;
+
+  // A whole number of logical pixels at every scale, so that the window
+  // lands on device pixels.
+  constexpr int kTravelX = 150;
+  constexpr int kTravelY = 96;
+  const auto [x, y] = on_window(kBareSurface.x, kBareSurface.y);
+  const int asked_before = move_requests();
+  ASSERT_TRUE(sway_->pointer_move(x, y));
+  ASSERT_TRUE(sway_->pointer("press left"));
+  ASSERT_TRUE(poll_until([&] { return move_requests() > asked_before; }, 5s))
+      << "the press did not hand the move to the compositor";
+  ASSERT_TRUE(sway_->pointer("sync"));
+  // A hand drags in steps.
+  ASSERT_TRUE(sway_->pointer_move(x + kTravelX / 3, y + kTravelY / 3));
+  ASSERT_TRUE(sway_->pointer_move(x + kTravelX, y + kTravelY));
+  ASSERT_TRUE(sway_->pointer("release left"));
+
+  ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height()));
+  EXPECT_EQ(window_.left - before.left, kTravelX) << "the window moved from " << before.left << "," << before.top;
+  EXPECT_EQ(window_.top - before.top, kTravelY) << "the window moved from " << before.left << "," << before.top;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, PointerOnSway, kSwayScales, scale_case_name);
+INSTANTIATE_TEST_SUITE_P(Scales, DragOnSway, kSwayScales, scale_case_name);
 
 }  // namespace
 }  // namespace e2e

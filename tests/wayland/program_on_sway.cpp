@@ -49,11 +49,19 @@ void ProgramOnSway::SetUp() {
   options.argv = {VELMORA_BINARY};
   options.environment = sway_->client_environment();
   options.environment.unset("LANGUAGE").unset("LC_ALL").unset("LC_MESSAGES").set("LANG", "en_US.UTF-8");
+  if (trace_requests_) options.environment.set("WAYLAND_DEBUG", "client");
   app_ = std::make_unique<Process>(options);
 }
 
+int ProgramOnSway::move_requests() const {
+  int count = 0;
+  for (const std::string& line : split_lines(app_->stderr_text()))
+    if (line.find("-> xdg_toplevel@") != std::string::npos && line.find(".move(") != std::string::npos) ++count;
+  return count;
+}
+
 void ProgramOnSway::TearDown() {
-  if (app_ && HasFailure()) std::cout << "program stderr:\n" << app_->stderr_text() << std::endl;
+  if (app_ && HasFailure() && !trace_requests_) std::cout << "program stderr:\n" << app_->stderr_text() << std::endl;
   app_.reset();
   sway_.reset();
 }

@@ -53,12 +53,18 @@ class ProgramOnSway : public ::testing::TestWithParam<ScaleCase> {
   // is and whatever the cursor covers inside it; its place, or nothing.
   std::optional<PixelRect> wait_for_window(int width, int height, Rgb border = kRed);
 
+  // With trace_requests_ set before SetUp, the program's libwayland writes
+  // every request it sends to its stderr (WAYLAND_DEBUG): how many times it
+  // has asked the compositor to move a window so far.
+  int move_requests() const;
+
   // A length of the program's own units (96 dpi pixels) in device pixels.
   int device(int units) const;
   // A point given in the program's units from the window's top-left corner,
   // in device pixels of the output.
   std::pair<int, int> on_window(int x_units, int y_units) const;
 
+  bool trace_requests_ = false;
   std::unique_ptr<SwaySession> sway_;
   std::unique_ptr<Process> app_;
   PixelRect window_;

@@ -301,14 +301,13 @@ void WaylandDisplay::apply_size_limits(Window& w) {
     const int width = std::max(1, device_size(w.rect.width, 1.0 / scale));
     const int height = std::max(1, device_size(w.rect.height, 1.0 / scale));
     // The same least and most size: the compositor floats the window (a
-    // tiling one too) at the size the program gave it.
-    if (w.fullscreen) {
-        xdg_toplevel_set_min_size(w.toplevel, 0, 0);
-        xdg_toplevel_set_max_size(w.toplevel, 0, 0);
-    } else {
-        xdg_toplevel_set_min_size(w.toplevel, width, height);
-        xdg_toplevel_set_max_size(w.toplevel, width, height);
-    }
+    // tiling one too) at the size the program gave it. Full screen too, where
+    // that size is the output's: sway decides on floating once, when the
+    // window first shows, and a window that showed full screen without the
+    // limits stays tiled when it leaves full screen, where it cannot be
+    // dragged.
+    xdg_toplevel_set_min_size(w.toplevel, width, height);
+    xdg_toplevel_set_max_size(w.toplevel, width, height);
 }
 
 void WaylandDisplay::create_role(Window& w) {
