@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -45,12 +42,7 @@ class HighDpi : public ::testing::TestWithParam<DpiCase> {
  protected:
   void SetUp() override {
     xvfb_ = std::make_unique<XvfbSession>();
-    // What `xrdb -merge` leaves on the root for the desktop's text resolution.
-    const std::string resources = "Xft.dpi:\t" + std::to_string(GetParam().dpi) + "\n";
-    Display* d = xvfb_->x().display();
-    XChangeProperty(d, xvfb_->x().root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-    XSync(d, False);
+    xvfb_->set_text_dpi(GetParam().dpi);
     LaunchOptions options;
     options.argv = {VELMORA_BINARY};
     options.environment = xvfb_->client_environment();

@@ -1,5 +1,6 @@
 #include "xvfb_session.h"
 
+#include <X11/Xatom.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -91,6 +92,14 @@ Environment XvfbSession::client_environment() const {
   Environment environment = Environment::inherited();
   environment.set("DISPLAY", display_name_).unset("WAYLAND_DISPLAY");
   return environment;
+}
+
+void XvfbSession::set_text_dpi(int dpi) {
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  Display* d = connection_->display();
+  XChangeProperty(d, connection_->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(d, False);
 }
 
 std::optional<ToolResult> XvfbSession::run_x_tool(std::vector<std::string> argv) {

@@ -39,6 +39,10 @@ class XvfbSession {
   // so that nothing can pick another one).
   Environment client_environment() const;
 
+  // Leaves on the root what `xrdb -merge` does for a desktop's text
+  // resolution (Xft.dpi), for programs started after this.
+  void set_text_dpi(int dpi);
+
   // Focuses `window`, then types `keys` (xdotool key names such as "Escape",
   // "alt+F4", "Tab") to it, releasing held modifiers first.
   bool send_keys(Window window, const std::vector<std::string>& keys);
