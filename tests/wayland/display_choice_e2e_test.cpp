@@ -1,10 +1,12 @@
 // The display the built program picks from its environment: a compositor
-// alone is used; a WAYLAND_DISPLAY that names nothing leaves the X display;
-// neither is one line naming both reasons, status 1.
+// alone is used, and so it is when an X display is named as well; a
+// WAYLAND_DISPLAY that names nothing leaves the X display; neither is one
+// line naming both reasons, status 1.
 
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "program_on_sway.h"
 #include "sway_session.h"
 #include "xvfb_session.h"
 
@@ -26,6 +28,28 @@ TEST(DisplayChoice, CompositorAloneIsUsed) {
   EXPECT_TRUE(contains(app.stderr_text(), "choosing the display: Wayland through WAYLAND_DISPLAY=" +
                                               sway.socket_path()))
       << app.stderr_text();
+  EXPECT_FALSE(app.has_exited()) << app.stderr_text();
+}
+
+TEST(DisplayChoice, CompositorBesideAnXDisplayIsUsedAndTheXDisplayGetsNoWindow) {
+  SwaySession sway("1");
+  XvfbSession xvfb;
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment = sway.client_environment();
+  options.environment.set("DISPLAY", xvfb.display_name());
+  Process app(options);
+  std::optional<RgbImage> screen;
+  EXPECT_TRUE(poll_until(
+      [&] {
+        screen = sway.capture();
+        const auto window = screen ? find_window(*screen, kRed) : std::nullopt;
+        return window && window->right - window->left == 1920 && window->bottom - window->top == 1080;
+      },
+      20s, 50ms))
+      << "no full-screen window on the compositor\n" << app.stderr_text();
+  // The window shows where the program chose to be: nothing comes to X later.
+  EXPECT_TRUE(xvfb.x().top_level_windows().empty()) << "a window on the X display too";
   EXPECT_FALSE(app.has_exited()) << app.stderr_text();
 }
 
