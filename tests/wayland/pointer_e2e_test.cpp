@@ -90,6 +90,8 @@ TEST_P(DragOnSway, PressAndDragOnThePatternMovesTheRestoredWindowByThePointersTr
   ASSERT_TRUE(sway_->pointer("press left"));
   ASSERT_TRUE(poll_until([&] { return move_requests() > asked_before; }, 5s))
       << "the press did not hand the move to the compositor";
+  // The request is on its way: sway reads its clients in turn, so by the end
+  // of a round trip of the pointer's begun after it, it has read the request.
   ASSERT_TRUE(sway_->pointer("sync"));
   // A hand drags in steps.
   ASSERT_TRUE(sway_->pointer_move(x + kTravelX / 3, y + kTravelY / 3));
