@@ -3,7 +3,7 @@
 // restored window, also on the restored window's first and last device
 // pixels (so the pointer lands on the device pixel it is sent to), and a
 // press and drag on the pattern moves the restored window by the pointer's
-// travel, exact at its new place.
+// travel, exact at its new place, where it comes back after a maximise.
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ class DragOnSway : public PointerOnSway {
   DragOnSway() { trace_requests_ = true; }
 };
 
-TEST_P(DragOnSway, PressAndDragOnThePatternMovesTheRestoredWindowByThePointersTravel) {
+TEST_P(DragOnSway, PressAndDragMovesTheRestoredWindowByThePointersTravelAndARestoreReturnsThere) {
   ASSERT_TRUE(sway_->wtype({"-k", "Return"}));
   ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height())) << "Enter did not restore";
   const PixelRect before = window_;
@@ -101,6 +101,15 @@ TEST_P(DragOnSway, PressAndDragOnThePatternMovesTheRestoredWindowByThePointersTr
   ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height()));
   EXPECT_EQ(window_.left - before.left, kTravelX) << "the window moved from " << before.left << "," << before.top;
   EXPECT_EQ(window_.top - before.top, kTravelY) << "the window moved from " << before.left << "," << before.top;
+
+  // Maximised and restored again, it comes back to where it was left.
+  const PixelRect dragged = window_;
+  ASSERT_TRUE(double_click(kBareSurface));
+  ASSERT_TRUE(comes_to_exact_window(1920, 1080)) << "a double-click did not maximise the dragged window";
+  ASSERT_TRUE(double_click(kBareSurface));
+  ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height()));
+  EXPECT_EQ(window_.left, dragged.left) << "restored at " << window_.left << "," << window_.top;
+  EXPECT_EQ(window_.top, dragged.top) << "restored at " << window_.left << "," << window_.top;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PointerOnSway, kSwayScales, scale_case_name);
