@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace velmora::display {
 
@@ -130,11 +130,11 @@ public:
     virtual void set_visible(NativeWindow window, bool visible) = 0;
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;
     // Shows the surface's pixels in the window (top-left aligned, clipped to the window).
-    virtual void present(NativeWindow window, const gdi::Surface& surface) = 0;
+    virtual void present(NativeWindow window, const pixels::Surface& surface) = 0;
     // Memory for the picture of a top-level window, width x height pixels,
     // that the display shows without copying it (the X server reads it in
     // place); nullptr where it has none, and the surface takes its own.
-    virtual std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
+    virtual std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
         return nullptr;
     }
 

@@ -109,7 +109,7 @@ void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_tit
     if (auto it = windows_.find(window); it != windows_.end()) it->second.title = utf8_title;
 }
 
-void HeadlessDisplay::present(NativeWindow window, const gdi::Surface& surface) {
+void HeadlessDisplay::present(NativeWindow window, const pixels::Surface& surface) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     if (keep_frames_) it->second.shown = surface;

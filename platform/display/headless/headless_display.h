@@ -25,7 +25,7 @@ public:
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
-    void present(NativeWindow window, const gdi::Surface& surface) override;
+    void present(NativeWindow window, const pixels::Surface& surface) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override { return now_; }
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -98,7 +98,7 @@ public:
         std::vector<IconImage> icon;
         bool fullscreen = false;
         bool iconic = false;  // minimised: shown as an icon, visible or not
-        gdi::Surface shown;  // the last presented picture
+        pixels::Surface shown;  // the last presented picture
         int presents = 0;
     };
     const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }

@@ -55,7 +55,7 @@ public:
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
-    void present(NativeWindow window, const gdi::Surface& surface) override;
+    void present(NativeWindow window, const pixels::Surface& surface) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;

@@ -413,7 +413,7 @@ void X11Display::take_focus(NativeWindow window) {
 // Shared memory is used where the server reads the surface's own pixel
 // layout; anywhere else the surface keeps its own memory and present()
 // converts strip by strip.
-std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
+std::unique_ptr<pixels::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
     const WindowRecord* record = find(window);
     if (!shares_pictures() || record == nullptr || connection_->broken() || width <= 0 || height <= 0) return nullptr;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
@@ -429,7 +429,7 @@ std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window
     return shared;
 }
 
-void X11Display::present(NativeWindow window, const gdi::Surface& surface) {
+void X11Display::present(NativeWindow window, const pixels::Surface& surface) {
     WindowRecord* record = find(window);
     if (record == nullptr || connection_->broken() || surface.width <= 0 || surface.height <= 0) return;
     if (surface.pixels.size() < static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))

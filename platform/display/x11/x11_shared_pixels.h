@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace velmora::display::x11 {
 
@@ -53,7 +53,7 @@ private:
     std::size_t size_ = 0;
 };
 
-class SharedPixels final : public gdi::PixelMemory {
+class SharedPixels final : public pixels::PixelMemory {
 public:
     // Memory for width x height pixels, attached to the server (whose
     // answer, an error if it cannot read it, comes later). Nothing if the
