@@ -230,7 +230,8 @@ void X11Display::prepare_full_screen_picture() {
     const ScreenRect& bounds = (at_origin != layout_.end() ? *at_origin : layout_.front()).bounds;
     const std::size_t pixels =
         static_cast<std::size_t>(std::max(bounds.width, 0)) * static_cast<std::size_t>(std::max(bounds.height, 0));
-    prepared_picture_ = PreparedPixels::make(pixels * sizeof(std::uint32_t), Prefault::PopulateAndTouch);
+    std::string ignored;  // without it the first picture is made when needed, as any other
+    prepared_picture_ = MemoryFile::make("velmora-window", pixels * sizeof(std::uint32_t), Prefault::PopulateAndTouch, ignored);
 }
 
 X11Display::~X11Display() {
@@ -418,7 +419,7 @@ std::unique_ptr<pixels::PixelMemory> X11Display::surface_memory(NativeWindow win
     if (!shares_pictures() || record == nullptr || connection_->broken() || width <= 0 || height <= 0) return nullptr;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
     if (prepared_picture_ && needed <= prepared_picture_->size() && needed * 2 > prepared_picture_->size()) {
-        PreparedPixels prepared = std::move(*prepared_picture_);
+        MemoryFile prepared = std::move(*prepared_picture_);
         prepared_picture_.reset();
         return SharedPixels::attach(segment_link_, std::move(prepared));
     }

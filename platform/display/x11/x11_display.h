@@ -160,7 +160,7 @@ private:
     std::deque<xcb_generic_event_t*> held_events_;  // read while waiting for a put to complete
     std::deque<Event> pending_events_;  // the display's own news, told before what the server sends
     std::shared_ptr<SegmentLink> segment_link_ = std::make_shared<SegmentLink>();
-    std::optional<PreparedPixels> prepared_picture_;  // for the first full-screen window
+    std::optional<MemoryFile> prepared_picture_;  // for the first full-screen window
 
     std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
     bool time_anchored_ = false;
