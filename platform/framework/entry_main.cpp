@@ -17,9 +17,11 @@
 
 #include "display/display.h"
 #include "display/report.h"
+#include "embedded_resources.h"
 #include "framework/command_line.h"
 #include "framework/program_run.h"
 #include "gdi/font_configuration.h"
+#include "ui/resources/resources.h"
 
 namespace {
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
+    // The program's own resources, as the loader would find them in its module.
+    velmora::ui::set_module_image(velmora::res::embedded_resource_image());
     std::string failure;
     const int code = velmora::framework::run_program(
         *display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc), &failure);

@@ -17,11 +17,16 @@
 
 namespace velmora::ui {
 
-// The resources that FindResourceW, LoadStringW and LoadIconW read: the
-// embedded ones unless a test has put others in their place.
+// The resources that FindResourceW, LoadStringW and LoadIconW read: those of
+// the module image unless a test has put others in their place (reset puts
+// the image's back). A program without an image has no resources.
 const res::ResourceFile& module_resources();
 void set_module_resources(res::ResourceFile file);
 void reset_module_resources();
+// The program's compiled resources (a .res image), which its entry point
+// registers before the program runs; read when first needed, and kept
+// where they are, so they must live as long as the program.
+void set_module_image(std::span<const std::uint8_t> image);
 
 // The languages a resource is looked for in, best first: the user-interface
 // language, then neutral.
