@@ -352,7 +352,8 @@ TEST_F(X11DisplayTest, PingIsAnsweredToTheRoot) {
 }
 
 TEST_F(X11DisplayTest, WithoutWindowManagerTheShownWindowHasTheFocusAndAClickMovesIt) {
-    EXPECT_FALSE(display().has_window_manager());
+    EXPECT_FALSE(display().capabilities().manages_window_states);
+    EXPECT_FALSE(display().capabilities().keeps_minimised_windows);
     const auto first = show_window({0, 0, 100, 100});
     EXPECT_EQ(server().input_focus(), first);
     const auto second = show_window({200, 0, 100, 100});

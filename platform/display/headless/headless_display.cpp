@@ -65,7 +65,6 @@ void HeadlessDisplay::change_monitors(std::vector<Monitor> monitors) {
 
 void HeadlessDisplay::destroy_window(NativeWindow window) {
     windows_.erase(window);
-    if (focused_ == window) focused_ = 0;
     if (grabbed_ == window) grabbed_ = 0;
 }
 
@@ -80,9 +79,10 @@ void HeadlessDisplay::set_visible(NativeWindow window, bool visible) {
     it->second.iconic = false;  // shown again or withdrawn, it is no icon any more
 }
 
-Result HeadlessDisplay::iconify(NativeWindow window) {
+Result HeadlessDisplay::minimise(NativeWindow window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return Result::failure("no such window");
+    if (!keeps_minimised_) return Result::failure("the virtual screen keeps no minimised windows");
     it->second.iconic = true;
     return Result::success();
 }

@@ -62,7 +62,10 @@ public:
     Result begin_move(NativeWindow window) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     // A compositor always manages the windows: states are asked of it.
-    bool has_window_manager() const override { return true; }
+    // The compositor manages every window and places it; no client places its own.
+    Capabilities capabilities() const override {
+        return {.manages_window_states = true, .program_places_windows = false, .keeps_minimised_windows = false};
+    }
     std::string fatal_error() const override { return fatal_error_; }
 
     // The buffers a window's surface has had, for tests: how many exist and

@@ -55,12 +55,20 @@ public:
     bool pointer_state(int& x, int& y, bool& left_down) override;
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
-    Result iconify(NativeWindow window) override;
+    Result minimise(NativeWindow window) override;
     Result grab_pointer(NativeWindow window) override;
     void release_pointer() override;
-    void take_focus(NativeWindow window) override;
-    bool has_window_manager() const override { return window_manager_; }
+    // The program places its windows on X11, with a window manager or
+    // without; only a window manager keeps states and icons.
+    Capabilities capabilities() const override {
+        return {.manages_window_states = window_manager_, .program_places_windows = true,
+                .keeps_minimised_windows = window_manager_};
+    }
     std::string fatal_error() const override { return fatal_error_; }
+
+    // Gives `window` the keyboard focus of the screen: the display does so
+    // itself where no window manager runs, since nothing else would.
+    void take_focus(NativeWindow window);
 
     // What the display found on the server, for tests and benchmarks.
     const PixelFormat& pixel_format() const { return format_; }
