@@ -40,7 +40,7 @@ void place_native(WindowManager& m, Window& w) {
     }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     // A minimised window stays with the display, which keeps it as an icon
-    // (hiding it would withdraw it from a window manager's task list); the
+    // (hiding it would withdraw it from the desktop's task list); the
     // next show gives it back. A hidden one goes, icon and all.
     const bool iconic = w.show_state == ShowState::Minimized && (w.style & WS_VISIBLE);
     if (native_should_show(w)) {
