@@ -425,8 +425,12 @@ std::unique_ptr<pixels::PixelMemory> X11Display::surface_memory(NativeWindow win
     }
     // A window not shown yet may be sized several times before it is first
     // drawn: its pages come as they are drawn, and a size never drawn costs none.
-    auto shared = SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None);
-    if (!shared) report("frames: no shared memory for a %dx%d picture; this one goes by plain PutImage", width, height);
+    std::string why;
+    auto shared =
+        SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None, why);
+    if (!shared)
+        report("frames: no shared memory for a %dx%d picture (%s); this one goes by plain PutImage", width, height,
+               why.c_str());
     return shared;
 }
 

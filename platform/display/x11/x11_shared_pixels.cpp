@@ -1,17 +1,18 @@
 #include "display/x11/x11_shared_pixels.h"
 
-#include <string>
 #include <utility>
 
 namespace velmora::display::x11 {
 
 std::unique_ptr<SharedPixels> SharedPixels::create(std::shared_ptr<SegmentLink> link, int width, int height,
-                                                   Prefault prefault) {
-    if (!link || link->connection == nullptr || width <= 0 || height <= 0) return nullptr;
-    std::string ignored;  // the caller reports the fallback to PutImage
+                                                   Prefault prefault, std::string& error) {
+    if (!link || link->connection == nullptr || width <= 0 || height <= 0) {
+        error = "no connection to share it on";
+        return nullptr;
+    }
     auto memory = MemoryFile::make(
         "velmora-window", static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t),
-        prefault, ignored);
+        prefault, error);
     if (!memory) return nullptr;
     return attach(std::move(link), std::move(*memory));
 }

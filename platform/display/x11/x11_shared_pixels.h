@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "display/memory_file.h"
 #include "pixels/surface.h"
@@ -24,10 +25,10 @@ struct SegmentLink {
 class SharedPixels final : public pixels::PixelMemory {
 public:
     // Memory for width x height pixels, attached to the server (whose
-    // answer, an error if it cannot read it, comes later). Nothing if the
-    // memory cannot be had.
+    // answer, an error if it cannot read it, comes later). Nothing, with the
+    // reason in `error`, if the memory cannot be had.
     static std::unique_ptr<SharedPixels> create(std::shared_ptr<SegmentLink> link, int width, int height,
-                                                Prefault prefault);
+                                                Prefault prefault, std::string& error);
     // Memory made beforehand, attached to the server as it is.
     static std::unique_ptr<SharedPixels> attach(std::shared_ptr<SegmentLink> link, MemoryFile memory);
     ~SharedPixels() override;
