@@ -24,8 +24,9 @@ std::string_view program_usage_text() {
            "400 x 240 one (larger where the desktop scales); a drag moves the small window. Alt+Space, Shift+F10, the Menu\n"
            "key or a right-click opens the system menu, with Move and About.\n"
            "\n"
-           "The display: the X server that DISPLAY names (on a Wayland desktop, through\n"
-           "XWayland). Without one the program says why on stderr and exits with 1.\n"
+           "The display: the Wayland compositor that WAYLAND_DISPLAY names, when it is set\n"
+           "and connects; else the X server that DISPLAY names. Without either the\n"
+           "program says why on stderr and exits with 1.\n"
            "\n"
            "The manual: man velmora\n";
 }

@@ -23,7 +23,7 @@ int main() {
         std::fprintf(stderr, "display_fullscreen_bench: %s\n", error.c_str());
         return 1;
     }
-    velmora::gdi::Surface surface;
+    velmora::pixels::Surface surface;
     // The picture is drawn straight into the memory the display shows, as the platform does it.
     surface.resize(screen.width, screen.height, display->surface_memory(*window, screen.width, screen.height));
     for (int y = 0; y < screen.height; ++y) {

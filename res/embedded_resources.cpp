@@ -1,6 +1,6 @@
 // Access to the resource image that embedded_resources.S places in the binary.
 
-#include "ui/resources/resource_file.h"
+#include "embedded_resources.h"
 
 extern "C" {
 extern const std::uint8_t velmora_resource_image_begin[];

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 namespace velmora::display {
 
@@ -34,11 +34,11 @@ struct Monitor {
     bool operator==(const Monitor&) const = default;
 };
 
-// What a native window is for; it decides how a window manager treats it.
+// What a native window is for; it decides how the desktop treats it.
 enum class WindowKind {
     Normal,  // a top-level application window
     Dialog,  // transient for its owner: kept above it, not listed on its own
-    Popup,   // a menu: no window manager touches it (override-redirect)
+    Popup,   // a menu: placed by the program, never managed, decorated or given the focus
 };
 
 // What a new native window is asked to be: where, what kind, whose, called what.
@@ -47,6 +47,24 @@ struct WindowRequest {
     WindowKind kind = WindowKind::Normal;
     NativeWindow owner = 0;  // 0 for none
     std::string utf8_title;
+};
+
+// What a display does for the program and what it leaves to it. It can
+// change while the program runs (a window manager starting or going away),
+// so the platform asks each time it needs to know.
+struct Capabilities {
+    // Something other than the program manages its top-level windows and
+    // their states (a window manager, a compositor): a full-screen state is
+    // asked of it (set_fullscreen). Without it the platform's own placement
+    // alone makes a window cover its monitor.
+    bool manages_window_states = false;
+    // Where set_geometry puts a window is where it shows, and the program
+    // follows the pointer to move one (pointer_state). Where not, the
+    // display's own positions hold, and a move is handed to it (begin_move).
+    bool program_places_windows = true;
+    // A minimised window is kept where the user can give it back (a task
+    // list, a dock), so the platform may minimise one.
+    bool keeps_minimised_windows = false;
 };
 
 // One size of a window's icon, 0xAARRGGBB per pixel, rows top to bottom.
@@ -125,16 +143,18 @@ public:
         return window;
     }
     virtual void destroy_window(NativeWindow window) = 0;
-    // Places and sizes the native window exactly (no window manager decides).
+    // Places and sizes the native window exactly, as far as the display lets
+    // the program place windows (Capabilities::program_places_windows); the
+    // size always holds.
     virtual void set_geometry(NativeWindow window, const ScreenRect& rect) = 0;
     virtual void set_visible(NativeWindow window, bool visible) = 0;
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;
     // Shows the surface's pixels in the window (top-left aligned, clipped to the window).
-    virtual void present(NativeWindow window, const gdi::Surface& surface) = 0;
+    virtual void present(NativeWindow window, const pixels::Surface& surface) = 0;
     // Memory for the picture of a top-level window, width x height pixels,
-    // that the display shows without copying it (the X server reads it in
+    // that the display shows without copying it (its server reads it in
     // place); nullptr where it has none, and the surface takes its own.
-    virtual std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
+    virtual std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
         return nullptr;
     }
 
@@ -146,38 +166,37 @@ public:
     virtual std::uint64_t now_ms() const = 0;
 
     // Where the pointer is and whether the left button is held, read afresh
-    // (used by the move loop of a caption drag).
+    // (used by the move loop of a caption drag where the program places its
+    // windows); false where the display cannot tell.
     virtual bool pointer_state(int& x, int& y, bool& left_down) = 0;
 
-    // The window's icon, in one or more sizes (the window manager picks one).
+    // The window's icon, in one or more sizes (the desktop picks one).
     virtual void set_icon(NativeWindow /*window*/, const std::vector<IconImage>& /*sizes*/) {}
-    // Full-screen state on the monitor that holds the window. Under a window
-    // manager it is asked for; without one the back end reports that it did
+    // What the display does for the program, as it stands now.
+    virtual Capabilities capabilities() const { return {}; }
+    // Full-screen state on the monitor that holds the window, asked of what
+    // manages window states; a display without it reports that it did
     // nothing, and the platform places the window itself.
     virtual Result set_fullscreen(NativeWindow /*window*/, bool /*fullscreen*/) {
         return Result::failure("this display has no full-screen state");
     }
-    // Minimises the window where something can give it back to the user (a
-    // window manager's task list); a display that cannot says so, and the
-    // platform keeps the window as it is. The window stays shown as far as
-    // set_visible goes: set_visible(window, true) gives it back, and
-    // set_visible(window, false) withdraws it altogether.
-    virtual Result iconify(NativeWindow /*window*/) { return Result::failure("this display cannot minimise windows"); }
+    // Minimises the window where the display keeps minimised windows; one
+    // that cannot (now) says so, and the platform keeps the window as it is.
+    // The window stays shown as far as set_visible goes:
+    // set_visible(window, true) gives it back, and set_visible(window, false)
+    // withdraws it altogether.
+    virtual Result minimise(NativeWindow /*window*/) { return Result::failure("this display cannot minimise windows"); }
     // Sends every pointer event to `window` until released (a move loop).
     virtual Result grab_pointer(NativeWindow /*window*/) { return Result::success(); }
-    // Hands a press-and-drag on `window` to the compositor, which moves the
-    // window with the pointer until the button is let go (a display where
-    // no client places its windows); the press just reported must still be
+    // Hands a press-and-drag on `window` to the display, which moves the
+    // window with the pointer until the button is let go (where the program
+    // does not place its windows); the press just reported must still be
     // held. A display that lets the program follow the pointer itself
     // (pointer_state) says it does not.
     virtual Result begin_move(NativeWindow /*window*/) {
         return Result::failure("this display leaves moving windows to the program");
     }
     virtual void release_pointer() {}
-    // Gives `window` the keyboard focus of the screen.
-    virtual void take_focus(NativeWindow /*window*/) {}
-    // Whether a window manager runs: without one, the platform decides placement and focus alone.
-    virtual bool has_window_manager() const { return false; }
     // Why the display stopped working (the connection to the server was
     // lost, or another program destroyed the main window), or empty while it
     // works. Set once a Quit event reported it.

@@ -14,6 +14,12 @@ std::optional<std::string> variable(const char* name) {
     return std::string(value);
 }
 
+ConnectionNotice connection_notice = nullptr;
+
+void notice_connection(const std::string& what) {
+    if (connection_notice != nullptr) connection_notice(what);
+}
+
 // An empty variable counts as unset, as the libraries' own look-ups do.
 bool is_set(const std::optional<std::string>& value) { return value && !value->empty(); }
 
@@ -29,6 +35,7 @@ std::unique_ptr<Display> try_wayland(const DisplayEnvironment& environment, cons
     }
     const auto path = wayland_socket_path(environment, reason);
     if (!path) return nullptr;
+    notice_connection("the Wayland compositor at " + *path);
     return openers.wayland(*path, reason);
 }
 
@@ -42,10 +49,13 @@ std::unique_ptr<Display> try_x11(const DisplayEnvironment& environment, const Di
         reason = "this build has no X11 display";
         return nullptr;
     }
+    notice_connection("the X server at " + *environment.x_display);
     return openers.x11(*environment.x_display, reason);
 }
 
 }  // namespace
+
+void set_connection_notice(ConnectionNotice notice) { connection_notice = notice; }
 
 DisplayEnvironment DisplayEnvironment::from_process() {
     return {variable("WAYLAND_DISPLAY"), variable("XDG_RUNTIME_DIR"), variable("DISPLAY")};

@@ -37,6 +37,13 @@ struct DisplayOpeners {
 // `error`, when neither says where.
 std::optional<std::string> wayland_socket_path(const DisplayEnvironment& environment, std::string& error);
 
+// Called just before each display is connected to, with what it is in words
+// ("the X server at :0", "the Wayland compositor at /run/user/1000/wayland-0"),
+// so that a start-up watchdog can name the one that did not answer. Set
+// before choosing; nullptr for none.
+using ConnectionNotice = void (*)(const std::string& what);
+void set_connection_notice(ConnectionNotice notice);
+
 // Opens the first display of `order` that connects. When none does, returns
 // nullptr and one line in `error` that names why each failed.
 std::unique_ptr<Display> choose_display(const DisplayEnvironment& environment, DisplayOrder order,

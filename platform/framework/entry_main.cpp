@@ -1,5 +1,5 @@
 // The program's entry point: answers --help and --version without a display,
-// makes the process safe to talk to an X server in, opens the display, runs
+// makes the process safe to talk to a display server in, opens the display, runs
 // the application object and closes the display again. Every way out that is
 // not the program's own choice says why in one line and ends with status 1.
 #include <fcntl.h>
@@ -9,28 +9,41 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
+#include "display/display_choice.h"
 #include "display/report.h"
+#include "embedded_resources.h"
 #include "framework/command_line.h"
 #include "framework/program_run.h"
 #include "gdi/font_configuration.h"
+#include "ui/resources/resources.h"
 
 namespace {
 
 // A server that accepts the connection and then never answers (a stopped
 // one) would hold start-up forever.
 constexpr unsigned kStartupAnswerSeconds = 5;
-char g_stalled_line[256];
+// The line for the display being opened. It is written into the one the
+// handler does not read, then made current, so the handler never sees half a line.
+char g_stalled_lines[2][512];
+volatile sig_atomic_t g_stalled_line = 0;
+
+void name_stalled_display(const std::string& what) {
+    const int next = 1 - g_stalled_line;
+    std::snprintf(g_stalled_lines[next], sizeof g_stalled_lines[next],
+                  "velmora: %s accepted the connection but did not answer within %u seconds\n", what.c_str(),
+                  kStartupAnswerSeconds);
+    g_stalled_line = next;
+}
 
 // Started with one of the standard descriptors closed (`2>&-`), the next
-// file opened takes its number: the X connection would become stderr, and
-// a library's error line would be written into the X stream.
+// file opened takes its number: the display connection would become stderr,
+// and a library's error line would be written into the display's stream.
 void open_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1) continue;
@@ -43,16 +56,16 @@ void open_standard_descriptors() {
 }
 
 void give_up_on_stalled_server(int) {
-    const ssize_t written = write(STDERR_FILENO, g_stalled_line, std::strlen(g_stalled_line));
+    const char* line = g_stalled_lines[g_stalled_line];
+    const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
     (void)written;
     _exit(1);
 }
 
+// The chooser names each display as it connects to it; until then the line is neutral.
 void arm_startup_watchdog() {
-    const char* name = std::getenv("DISPLAY");
-    std::snprintf(g_stalled_line, sizeof g_stalled_line,
-                  "velmora: the X server at %s accepted the connection but did not answer within %u seconds\n",
-                  name != nullptr ? name : "", kStartupAnswerSeconds);
+    name_stalled_display("the display");
+    velmora::display::set_connection_notice(name_stalled_display);
     struct sigaction action {};
     action.sa_handler = give_up_on_stalled_server;
     sigaction(SIGALRM, &action, nullptr);
@@ -62,6 +75,7 @@ void arm_startup_watchdog() {
 void disarm_startup_watchdog() {
     alarm(0);
     signal(SIGALRM, SIG_DFL);
+    velmora::display::set_connection_notice(nullptr);
 }
 
 // Prints an answer to the command line; a standard output that cannot take
@@ -99,6 +113,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
+    // The program's own resources, as the loader would find them in its module.
+    velmora::ui::set_module_image(velmora::res::embedded_resource_image());
     std::string failure;
     const int code = velmora::framework::run_program(
         *display, std::vector<std::string>(argv + std::min(argc, 1), argv + argc), &failure);

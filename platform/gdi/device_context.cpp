@@ -9,6 +9,7 @@ namespace velmora::gdi {
 // Making and freeing device contexts write out the queued lines: a window's
 // painting ends and begins there, and whoever looks next sees its pixels.
 HDC create_dc(const DcTarget& target) {
+    follow_surfaces();
     flush_pending_drawing();
     DcData data;
     data.target = target;

@@ -139,6 +139,7 @@ void write_out(Queue& q) {
 }  // namespace
 
 void defer_vertical_line(Surface& surface, int x, int first, int last, std::uint32_t pixel) {
+    follow_surfaces();
     Queue& q = queue();
     if (!q.lines.empty() && (q.surface != &surface || q.width != surface.width || q.height != surface.height ||
                              q.lines.size() >= kMaxPendingLines))
@@ -165,7 +166,7 @@ void defer_vertical_line(Surface& surface, int x, int first, int last, std::uint
     q.lines.push_back(Line{x, first, last, pixel});
 }
 
-void discard_pending_drawing(const Surface& surface) {
+void discard_pending_drawing(const Surface& surface) noexcept {
     Queue& q = queue();
     if (q.surface != &surface) return;
     q.lines.clear();

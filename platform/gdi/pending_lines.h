@@ -22,7 +22,7 @@ void defer_vertical_line(Surface& surface, int x, int first, int last, std::uint
 
 // Forgets the queued lines of `surface` without writing them: for a surface
 // whose picture is about to be thrown away.
-void discard_pending_drawing(const Surface& surface);
+void discard_pending_drawing(const Surface& surface) noexcept;
 
 // Above this many queued lines the queue is written out before taking more.
 constexpr std::size_t kMaxPendingLines = 8192;

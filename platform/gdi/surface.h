@@ -1,98 +1,22 @@
-// A 32-bit pixel surface: 0x00RRGGBB per pixel, rows top to bottom.
+// The pixel surface as the drawing layer names it, and the conversion
+// between its pixels and the API's colours.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
+
+#include "pixels/surface.h"
 
 namespace velmora::gdi {
 
-// A plain rectangle in pixels; right and bottom are exclusive.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
-    [[nodiscard]] int width() const { return right - left; }
-    [[nodiscard]] int height() const { return bottom - top; }
-};
+using pixels::intersect;
+using pixels::PixelBuffer;
+using pixels::PixelMemory;
+using pixels::PixelRect;
+using pixels::Surface;
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b);
-
-// Memory for a surface's pixels that something else provides: a display's
-// shared-memory segment that the screen reads in place. The surface owns it
-// and lets it go (destroying it) when resized or destroyed.
-class PixelMemory {
-public:
-    virtual ~PixelMemory() = default;
-    // At least width * height pixels, zero at first, valid while this lives.
-    virtual std::uint32_t* data() = 0;
-};
-
-// A surface's pixels: in memory of its own, or in memory provided from
-// outside. Reads like a vector of pixels; a copy is always in memory of its own.
-class PixelBuffer {
-public:
-    PixelBuffer() = default;
-    PixelBuffer(const PixelBuffer& other) { *this = other; }
-    PixelBuffer(PixelBuffer&& other) noexcept { *this = std::move(other); }
-    PixelBuffer& operator=(const PixelBuffer& other);
-    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
-
-    // `count` pixels, all zero: in `memory` when given (it holds `count`
-    // zero pixels already), else in memory of its own (which may throw).
-    void reset(std::size_t count, std::unique_ptr<PixelMemory> memory = nullptr);
-    // Fills every pixel; the count must stay what it is.
-    void assign(std::size_t count, std::uint32_t value);
-
-    std::uint32_t* data() { return data_; }
-    const std::uint32_t* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    std::uint32_t* begin() { return data_; }
-    std::uint32_t* end() { return data_ + size_; }
-    const std::uint32_t* begin() const { return data_; }
-    const std::uint32_t* end() const { return data_ + size_; }
-    std::uint32_t& operator[](std::size_t i) { return data_[i]; }
-    std::uint32_t operator[](std::size_t i) const { return data_[i]; }
-    operator std::vector<std::uint32_t>() const { return {begin(), end()}; }
-    // The memory provided from outside, if the pixels live there.
-    const PixelMemory* provided() const { return provided_.get(); }
-
-private:
-    std::vector<std::uint32_t> own_;
-    std::unique_ptr<PixelMemory> provided_;
-    std::uint32_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Pixels that a top-level window owns; children draw into their top-level's surface.
-//
-// Vertical lines drawn into a surface may still be queued (see
-// flush_pending_drawing in dc_target.h): read `pixels`, at() or row() only
-// after flushing. Copying or moving a surface flushes, so a copy has every
-// line; destroying or resizing one drops the lines queued for it.
-struct Surface {
-    int width = 0;
-    int height = 0;
-    PixelBuffer pixels;  // width * height, 0x00RRGGBB
-
-    Surface() = default;
-    Surface(const Surface& other);
-    Surface(Surface&& other) noexcept;
-    Surface& operator=(const Surface& other);
-    Surface& operator=(Surface&& other) noexcept;
-    ~Surface();
-
-    // New pixels are black; the old picture is not kept. `memory`, when
-    // given, holds the new pixels (see PixelMemory); a surface without it
-    // takes memory of its own, which may throw std::bad_alloc.
-    void resize(int w, int h, std::unique_ptr<PixelMemory> memory = nullptr);
-    [[nodiscard]] std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    std::uint32_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
-};
+// Lets every surface tell this layer when its pixels are copied, replaced or
+// destroyed (see SurfaceDrawingHooks); called before anything is drawn.
+void follow_surfaces();
 
 // COLORREF (0x00BBGGRR) to surface pixel (0x00RRGGBB) and back.
 constexpr std::uint32_t pixel_from_colorref(std::uint32_t c) {

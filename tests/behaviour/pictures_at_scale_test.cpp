@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "embedded_resources.h"
 #include "program_harness.h"
 #include "resource.h"
 #include "ui/resources/icon_sizing.h"

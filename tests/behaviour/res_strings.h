@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded_resources.h"
 #include "ui/resources/resources.h"
 #include "ui/ui.h"
 

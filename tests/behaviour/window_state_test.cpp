@@ -212,6 +212,49 @@ TEST(WindowState, AMinimisedWindowIsAnIconUntilHidden) {
     EXPECT_FALSE(hidden->visible || hidden->iconic);
 }
 
+// Where nothing would give a minimised window back to the user, the platform
+// offers no such state: minimising, from either state, leaves the window as it is.
+TEST(WindowState, WhereTheDisplayKeepsNoMinimisedWindowsMinimisingChangesNothing) {
+    ProgramRun program;
+    program.display.keep_minimised_windows(false);
+    struct Glance {
+        bool iconic = true;
+        RECT rect{};
+        std::wstring readout;
+        bool native_shown = false;
+    };
+    std::vector<Glance> before, after;
+    const auto look = [](auto& d) {
+        Glance seen;
+        seen.iconic = IsIconic(main_window()) != FALSE;
+        GetWindowRect(main_window(), &seen.rect);
+        seen.readout = item_text(IDC_SIZE_TEXT);
+        const auto& record = d.windows().begin()->second;
+        seen.native_shown = record.visible && !record.iconic;
+        return seen;
+    };
+    program.then([&](auto& d) {
+        for (int state : {SW_SHOWMAXIMIZED, SW_SHOWNORMAL}) {
+            ShowWindow(main_window(), state);
+            before.push_back(look(d));
+            ShowWindow(main_window(), SW_MINIMIZE);
+            after.push_back(look(d));
+        }
+        press_escape(d);
+    });
+    program.run();
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "maximised" : "normal");
+        EXPECT_FALSE(after[i].iconic);
+        const RECT& a = after[i].rect;
+        const RECT& b = before[i].rect;
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom);
+        EXPECT_EQ(after[i].readout, before[i].readout);
+        EXPECT_TRUE(after[i].native_shown);
+    }
+}
+
 // A string missing from the table leaves the toggle's caption empty.
 TEST(WindowState, MissingCaptionStringsGiveAnEmptyCaption) {
     for (unsigned missing : {200u, 201u}) {

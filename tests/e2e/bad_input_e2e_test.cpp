@@ -74,7 +74,8 @@ TEST(BadInput, ServerThatNeverAnswersIsGivenUpOn) {
   XvfbSession xvfb;
   xvfb.pause_server(true);
   Process app(program_on(xvfb));
-  expect_one_line_failure(app, kStalledServerExitTimeout, "did not answer");
+  expect_one_line_failure(app, kStalledServerExitTimeout,
+                          "the X server at " + xvfb.display_name() + " accepted the connection but did not answer");
   xvfb.pause_server(false);
 }
 

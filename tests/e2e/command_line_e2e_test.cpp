@@ -33,7 +33,7 @@ void expect_answer(const std::string& out, Answer answer) {
     return;
   }
   EXPECT_EQ(out.rfind("Usage: velmora ", 0), 0u) << out;
-  for (const char* part : {"--help", "--version", "DISPLAY", "Esc", "man velmora"})
+  for (const char* part : {"--help", "--version", "WAYLAND_DISPLAY", "DISPLAY", "Esc", "man velmora"})
     EXPECT_NE(out.find(part), std::string::npos) << "the usage text does not mention " << part << ":\n" << out;
   EXPECT_EQ(out.back(), '\n');
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "embedded_resources.h"
 #include "ui/dialogs/dialog_template.h"
 #include "ui/resources/icon_resources.h"
 #include "ui/resources/icon_sizing.h"

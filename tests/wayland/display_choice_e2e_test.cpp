@@ -1,9 +1,17 @@
 // The display the built program picks from its environment: a compositor
 // alone is used, and so it is when an X display is named as well; a
 // WAYLAND_DISPLAY that names nothing leaves the X display; neither is one
-// line naming both reasons, status 1.
+// line naming both reasons, status 1; a compositor that takes the
+// connection and never answers is given up on by name.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 
 #include "process.h"
 #include "program_on_sway.h"
@@ -78,6 +86,56 @@ TEST(DisplayChoice, NeitherIsOneLineNamingBothReasons) {
   ASSERT_EQ(split_lines(err).size(), 1u) << err;
   EXPECT_TRUE(contains(err, "WAYLAND_DISPLAY is not set")) << err;
   EXPECT_TRUE(contains(err, "DISPLAY is not set")) << err;
+}
+
+// A socket that takes connections into its backlog and never reads them: a
+// compositor that is stopped, as far as a client can tell.
+class SilentCompositorSocket {
+ public:
+  SilentCompositorSocket() {
+    char pattern[] = "/tmp/velmora-silent-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir_ = pattern;
+    path_ = dir_ + "/wayland-silent";
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 8) != 0)
+      path_.clear();
+  }
+  ~SilentCompositorSocket() {
+    if (fd_ >= 0) close(fd_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  SilentCompositorSocket(const SilentCompositorSocket&) = delete;
+  SilentCompositorSocket& operator=(const SilentCompositorSocket&) = delete;
+  // Empty if the socket could not be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string dir_;
+  std::string path_;
+};
+
+TEST(DisplayChoice, ACompositorThatNeverAnswersIsGivenUpOnByName) {
+  SilentCompositorSocket silent;
+  ASSERT_FALSE(silent.path().empty()) << std::strerror(errno);
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY};
+  options.environment = Environment::inherited();
+  options.environment.unset("DISPLAY").set("WAYLAND_DISPLAY", silent.path());
+  Process app(options);
+  // The program gives a silent display 5 s; this leaves room for a loaded machine.
+  const auto status = app.wait_for_exit(12s);
+  ASSERT_TRUE(status) << "still waiting for a compositor that never answers";
+  EXPECT_TRUE(status->exited_with(1)) << *status;
+  const std::string err = app.stderr_text();
+  ASSERT_EQ(split_lines(err).size(), 1u) << err;
+  EXPECT_TRUE(contains(err, "the Wayland compositor at " + silent.path() +
+                                " accepted the connection but did not answer"))
+      << err;
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ class WaylandDisplayOnSway : public ::testing::TestWithParam<OutputCase> {
   }
 
   // A picture of the given size, every pixel `colour`.
-  static velmora::gdi::Surface picture(int width, int height, std::uint32_t colour) {
-    velmora::gdi::Surface s;
+  static velmora::pixels::Surface picture(int width, int height, std::uint32_t colour) {
+    velmora::pixels::Surface s;
     s.width = width;
     s.height = height;
     s.pixels.reset(static_cast<std::size_t>(width) * height);

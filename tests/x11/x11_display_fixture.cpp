@@ -2,8 +2,8 @@
 
 namespace velmora::testing {
 
-gdi::Surface pattern_surface(int width, int height, std::unique_ptr<gdi::PixelMemory> memory) {
-    gdi::Surface surface;
+pixels::Surface pattern_surface(int width, int height, std::unique_ptr<pixels::PixelMemory> memory) {
+    pixels::Surface surface;
     surface.resize(width, height, std::move(memory));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

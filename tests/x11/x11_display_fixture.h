@@ -15,7 +15,7 @@ namespace velmora::testing {
 // A surface of the given size whose every pixel is distinct enough to catch
 // a shifted, flipped or cropped picture; in `memory` where given (the
 // display's, as the platform's windows have it).
-gdi::Surface pattern_surface(int width, int height, std::unique_ptr<gdi::PixelMemory> memory = nullptr);
+pixels::Surface pattern_surface(int width, int height, std::unique_ptr<pixels::PixelMemory> memory = nullptr);
 
 // Requests of two clients reach the server in no fixed order: a round trip
 // on the display's connection makes sure its requests are done before the

@@ -120,7 +120,7 @@ TEST_P(X11Depths, ColoursThatExistArriveExactly) {
     ASSERT_NE(server, nullptr) << error;
     auto display = X11Display::open({}, error);
     ASSERT_NE(display, nullptr) << error;
-    gdi::Surface surface;
+    pixels::Surface surface;
     surface.resize(8, 4);
     std::fill(surface.pixels.begin(), surface.pixels.end(), c.rgb);
     const auto window = display->create_window({0, 0, 8, 4});

@@ -64,7 +64,10 @@ protected:
 };
 
 TEST_F(X11UnderWindowManager, PlacementIsHonouredAndNoFrameIsAdded) {
-    EXPECT_TRUE(display_->has_window_manager());
+    const display::Capabilities can = display_->capabilities();
+    EXPECT_TRUE(can.manages_window_states);
+    EXPECT_TRUE(can.keeps_minimised_windows);
+    EXPECT_TRUE(can.program_places_windows) << "a window manager on X11 still lets the program place its windows";
     const auto window = show({120, 70, 300, 200});
     EXPECT_TRUE(geometry_becomes(window, {120, 70, 300, 200, true}));
 }
@@ -81,7 +84,7 @@ TEST_F(X11UnderWindowManager, FullScreenStateCoversTheMonitor) {
 TEST_F(X11UnderWindowManager, IconifiedWindowIsHiddenByTheManager) {
     const auto window = show({30, 30, 100, 80});
     ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
-    ASSERT_TRUE(display_->iconify(window).ok);
+    ASSERT_TRUE(display_->minimise(window).ok);
     EXPECT_TRUE(geometry_becomes(window, {30, 30, 100, 80, false}));
     EXPECT_EQ(server_->cardinal_property(window, "WM_STATE").at(0), 3u);  // IconicState
 }
@@ -108,7 +111,7 @@ TEST_F(X11UnderWindowManager, MinimiseAndRestoreByTheDesktopAreReported) {
 TEST_F(X11UnderWindowManager, TheProgramsOwnMinimiseAndRestoreAreNotReportedBack) {
     const auto window = show({30, 30, 100, 80});
     ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, true}));
-    ASSERT_TRUE(display_->iconify(window).ok);
+    ASSERT_TRUE(display_->minimise(window).ok);
     ASSERT_TRUE(geometry_becomes(window, {30, 30, 100, 80, false}));
     // Shown again, the icon goes back to a window and stays with the manager.
     display_->set_visible(window, true);
@@ -170,7 +173,7 @@ TEST(X11WindowManagerComesAndGoes, AManagerThatDiesIsNoLongerBelievedAndOneThatS
     ASSERT_TRUE(server->start_window_manager(error)) << error;
     auto display = X11Display::open({}, error);
     ASSERT_NE(display, nullptr) << error;
-    ASSERT_TRUE(display->has_window_manager());
+    ASSERT_TRUE(display->capabilities().manages_window_states);
     const display::ScreenRect rect{40, 40, 200, 100};
     const auto window = display->create_window(rect);
     display->set_visible(window, true);
@@ -190,8 +193,9 @@ TEST(X11WindowManagerComesAndGoes, AManagerThatDiesIsNoLongerBelievedAndOneThatS
     server->kill_window_manager();
     ASSERT_FALSE(server->cardinal_property(server->root(), "_NET_SUPPORTING_WM_CHECK").empty())
         << "the manager cleaned up after itself: nothing stale to believe";
-    ASSERT_TRUE(comes_to([&] { return !display->has_window_manager(); })) << describe(seen);
-    EXPECT_FALSE(display->iconify(window).ok) << "nobody is left to give a minimised window back";
+    ASSERT_TRUE(comes_to([&] { return !display->capabilities().manages_window_states; })) << describe(seen);
+    EXPECT_FALSE(display->capabilities().keeps_minimised_windows);
+    EXPECT_FALSE(display->minimise(window).ok) << "nobody is left to give a minimised window back";
 
     server->move_pointer(600, 450);  // off the window: keys no longer follow the pointer to it
     server->press_key(XKB_KEY_Escape, true);
@@ -204,11 +208,13 @@ TEST(X11WindowManagerComesAndGoes, AManagerThatDiesIsNoLongerBelievedAndOneThatS
 
     auto later = X11Display::open({}, error);
     ASSERT_NE(later, nullptr) << error;
-    EXPECT_FALSE(later->has_window_manager()) << "the dead manager's window, still named on the root, was believed";
+    EXPECT_FALSE(later->capabilities().manages_window_states)
+        << "the dead manager's window, still named on the root, was believed";
     later.reset();
 
     ASSERT_TRUE(server->start_window_manager(error)) << error;
-    EXPECT_TRUE(comes_to([&] { return display->has_window_manager(); })) << "a manager that started later was not followed";
+    EXPECT_TRUE(comes_to([&] { return display->capabilities().manages_window_states; }))
+        << "a manager that started later was not followed";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using display::x11::Transport;
 using display::x11::X11Display;
 
 // The screen's pixels of a 24-bit server against the surface, exactly.
-void expect_picture(TestServer& server, display::NativeWindow window, const gdi::Surface& expected) {
+void expect_picture(TestServer& server, display::NativeWindow window, const pixels::Surface& expected) {
     const auto pixels = server.read_raw(window, expected.width, expected.height);
     ASSERT_EQ(pixels.size(), expected.pixels.size());
     for (int y = 0; y < expected.height; ++y)
@@ -72,7 +72,7 @@ std::optional<std::uintptr_t> prepared_picture(const TestServer& server) {
     return mappings.begin()->first;
 }
 
-std::uintptr_t address_of(const gdi::Surface& surface) {
+std::uintptr_t address_of(const pixels::Surface& surface) {
     return reinterpret_cast<std::uintptr_t>(surface.pixels.data());
 }
 
@@ -116,7 +116,7 @@ TEST_F(X11DisplayTest, PictureIsPutPixelForPixelThroughSharedMemory) {
     // the server's picture itself, and drawing into it after a present
     // changes nothing on the screen until the next one.
     display().set_geometry(window, {0, 0, 123, 77});
-    gdi::Surface surface = pattern_surface(123, 77, display().surface_memory(window, 123, 77));
+    pixels::Surface surface = pattern_surface(123, 77, display().surface_memory(window, 123, 77));
     ASSERT_NE(surface.pixels.provided(), nullptr) << "the surface is not the display's picture";
     display().present(window, surface);
     surface.row(5)[7] = 0xABCDEF;
@@ -136,10 +136,10 @@ TEST_F(X11DisplayTest, FullScreenPictureTakesTheMemoryMadeReadyAtStart) {
     const auto small = display().make_window({{0, 0, 100, 80}, WindowKind::Normal, 0, "small"}, error);
     const auto large = display().make_window({{0, 0, 640, 450}, WindowKind::Normal, 0, "large"}, error);
     ASSERT_TRUE(small && large) << error;
-    gdi::Surface small_surface = pattern_surface(100, 80, display().surface_memory(*small, 100, 80));
+    pixels::Surface small_surface = pattern_surface(100, 80, display().surface_memory(*small, 100, 80));
     ASSERT_NE(small_surface.pixels.provided(), nullptr);
     EXPECT_NE(address_of(small_surface), *prepared) << "a small picture took the full-screen memory";
-    gdi::Surface large_surface = pattern_surface(640, 450, display().surface_memory(*large, 640, 450));
+    pixels::Surface large_surface = pattern_surface(640, 450, display().surface_memory(*large, 640, 450));
     ASSERT_NE(large_surface.pixels.provided(), nullptr);
     EXPECT_EQ(address_of(large_surface), *prepared) << "the full-screen picture did not take the memory made ready";
     display().set_visible(*large, true);
@@ -147,7 +147,7 @@ TEST_F(X11DisplayTest, FullScreenPictureTakesTheMemoryMadeReadyAtStart) {
     settle();
     expect_picture(server(), *large, pattern_surface(640, 450));
     // Later full-screen pictures get memory of their own.
-    gdi::Surface again = pattern_surface(640, 480, display().surface_memory(*large, 640, 480));
+    pixels::Surface again = pattern_surface(640, 480, display().surface_memory(*large, 640, 480));
     EXPECT_NE(again.pixels.provided(), nullptr);
 }
 
@@ -352,7 +352,8 @@ TEST_F(X11DisplayTest, PingIsAnsweredToTheRoot) {
 }
 
 TEST_F(X11DisplayTest, WithoutWindowManagerTheShownWindowHasTheFocusAndAClickMovesIt) {
-    EXPECT_FALSE(display().has_window_manager());
+    EXPECT_FALSE(display().capabilities().manages_window_states);
+    EXPECT_FALSE(display().capabilities().keeps_minimised_windows);
     const auto first = show_window({0, 0, 100, 100});
     EXPECT_EQ(server().input_focus(), first);
     const auto second = show_window({200, 0, 100, 100});

@@ -65,7 +65,6 @@ void HeadlessDisplay::change_monitors(std::vector<Monitor> monitors) {
 
 void HeadlessDisplay::destroy_window(NativeWindow window) {
     windows_.erase(window);
-    if (focused_ == window) focused_ = 0;
     if (grabbed_ == window) grabbed_ = 0;
 }
 
@@ -80,9 +79,10 @@ void HeadlessDisplay::set_visible(NativeWindow window, bool visible) {
     it->second.iconic = false;  // shown again or withdrawn, it is no icon any more
 }
 
-Result HeadlessDisplay::iconify(NativeWindow window) {
+Result HeadlessDisplay::minimise(NativeWindow window) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return Result::failure("no such window");
+    if (!keeps_minimised_) return Result::failure("the virtual screen keeps no minimised windows");
     it->second.iconic = true;
     return Result::success();
 }
@@ -109,7 +109,7 @@ void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_tit
     if (auto it = windows_.find(window); it != windows_.end()) it->second.title = utf8_title;
 }
 
-void HeadlessDisplay::present(NativeWindow window, const gdi::Surface& surface) {
+void HeadlessDisplay::present(NativeWindow window, const pixels::Surface& surface) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     if (keep_frames_) it->second.shown = surface;

@@ -25,25 +25,29 @@ public:
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
-    void present(NativeWindow window, const gdi::Surface& surface) override;
+    void present(NativeWindow window, const pixels::Surface& surface) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override { return now_; }
     bool pointer_state(int& x, int& y, bool& left_down) override;
-    // The virtual screen keeps minimised windows, as a window manager would.
-    Result iconify(NativeWindow window) override;
+    Result minimise(NativeWindow window) override;
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     Result grab_pointer(NativeWindow window) override;
     Result begin_move(NativeWindow window) override;
     void release_pointer() override { grabbed_ = 0; }
-    void take_focus(NativeWindow window) override { focused_ = window; }
-    bool has_window_manager() const override { return window_manager_; }
+    Capabilities capabilities() const override {
+        return {.manages_window_states = window_manager_, .program_places_windows = !moves_windows_,
+                .keeps_minimised_windows = keeps_minimised_};
+    }
 
     // The layout changes while the program runs: the program hears of it as
     // the next event.
     void change_monitors(std::vector<Monitor> monitors);
     // Whether a virtual window manager runs (it grants full-screen state).
     void set_window_manager(bool runs) { window_manager_ = runs; }
+    // Whether the virtual screen keeps minimised windows for the user to give
+    // back, as a window manager's task list does (it does unless told not to).
+    void keep_minimised_windows(bool keeps) { keeps_minimised_ = keeps; }
     // The desktop's scale on every monitor (each monitor may also come with
     // its own, from the constructor or change_monitors).
     void set_scale(double scale) {
@@ -55,7 +59,6 @@ public:
     const std::vector<NativeWindow>& moves_begun() const { return moves_begun_; }
     // The display refuses to make windows from now on, as a server out of resources does.
     void refuse_windows(bool refuse) { refuse_windows_ = refuse; }
-    NativeWindow focused() const { return focused_; }
     NativeWindow pointer_grabbed_by() const { return grabbed_; }
 
     // The script: each step runs once, in order, when the program next waits
@@ -98,7 +101,7 @@ public:
         std::vector<IconImage> icon;
         bool fullscreen = false;
         bool iconic = false;  // minimised: shown as an icon, visible or not
-        gdi::Surface shown;  // the last presented picture
+        pixels::Surface shown;  // the last presented picture
         int presents = 0;
     };
     const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }
@@ -117,8 +120,8 @@ private:
     bool window_manager_ = false;
     bool refuse_windows_ = false;
     bool moves_windows_ = false;
+    bool keeps_minimised_ = true;
     std::vector<NativeWindow> moves_begun_;
-    NativeWindow focused_ = 0;
     NativeWindow grabbed_ = 0;
     std::uint64_t now_ = 1000;
     std::map<NativeWindow, NativeRecord> windows_;

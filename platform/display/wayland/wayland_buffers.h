@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "display/memory_file.h"
 
 struct wl_shm;
 struct wl_buffer;
@@ -17,6 +20,7 @@ class BufferPool {
 public:
     struct Buffer {
         wl_buffer* buffer = nullptr;
+        std::optional<MemoryFile> memory;  // where `pixels` lie
         std::uint32_t* pixels = nullptr;
         std::size_t bytes = 0;
         int width = 0;

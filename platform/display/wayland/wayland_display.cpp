@@ -383,7 +383,7 @@ Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     return Result::success();
 }
 
-void WaylandDisplay::present(NativeWindow window, const gdi::Surface& surface) {
+void WaylandDisplay::present(NativeWindow window, const pixels::Surface& surface) {
     Window* w = find(window);
     if (w == nullptr || surface.width <= 0 || surface.height <= 0) return;
     std::string error;

@@ -55,14 +55,17 @@ public:
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
-    void present(NativeWindow window, const gdi::Surface& surface) override;
+    void present(NativeWindow window, const pixels::Surface& surface) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
     Result begin_move(NativeWindow window) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
     // A compositor always manages the windows: states are asked of it.
-    bool has_window_manager() const override { return true; }
+    // The compositor manages every window and places it; no client places its own.
+    Capabilities capabilities() const override {
+        return {.manages_window_states = true, .program_places_windows = false, .keeps_minimised_windows = false};
+    }
     std::string fatal_error() const override { return fatal_error_; }
 
     // The buffers a window's surface has had, for tests: how many exist and

@@ -230,7 +230,8 @@ void X11Display::prepare_full_screen_picture() {
     const ScreenRect& bounds = (at_origin != layout_.end() ? *at_origin : layout_.front()).bounds;
     const std::size_t pixels =
         static_cast<std::size_t>(std::max(bounds.width, 0)) * static_cast<std::size_t>(std::max(bounds.height, 0));
-    prepared_picture_ = PreparedPixels::make(pixels * sizeof(std::uint32_t), Prefault::PopulateAndTouch);
+    std::string ignored;  // without it the first picture is made when needed, as any other
+    prepared_picture_ = MemoryFile::make("velmora-window", pixels * sizeof(std::uint32_t), Prefault::PopulateAndTouch, ignored);
 }
 
 X11Display::~X11Display() {
@@ -413,23 +414,27 @@ void X11Display::take_focus(NativeWindow window) {
 // Shared memory is used where the server reads the surface's own pixel
 // layout; anywhere else the surface keeps its own memory and present()
 // converts strip by strip.
-std::unique_ptr<gdi::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
+std::unique_ptr<pixels::PixelMemory> X11Display::surface_memory(NativeWindow window, int width, int height) {
     const WindowRecord* record = find(window);
     if (!shares_pictures() || record == nullptr || connection_->broken() || width <= 0 || height <= 0) return nullptr;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
     if (prepared_picture_ && needed <= prepared_picture_->size() && needed * 2 > prepared_picture_->size()) {
-        PreparedPixels prepared = std::move(*prepared_picture_);
+        MemoryFile prepared = std::move(*prepared_picture_);
         prepared_picture_.reset();
         return SharedPixels::attach(segment_link_, std::move(prepared));
     }
     // A window not shown yet may be sized several times before it is first
     // drawn: its pages come as they are drawn, and a size never drawn costs none.
-    auto shared = SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None);
-    if (!shared) report("frames: no shared memory for a %dx%d picture; this one goes by plain PutImage", width, height);
+    std::string why;
+    auto shared =
+        SharedPixels::create(segment_link_, width, height, record->mapped ? Prefault::Populate : Prefault::None, why);
+    if (!shared)
+        report("frames: no shared memory for a %dx%d picture (%s); this one goes by plain PutImage", width, height,
+               why.c_str());
     return shared;
 }
 
-void X11Display::present(NativeWindow window, const gdi::Surface& surface) {
+void X11Display::present(NativeWindow window, const pixels::Surface& surface) {
     WindowRecord* record = find(window);
     if (record == nullptr || connection_->broken() || surface.width <= 0 || surface.height <= 0) return;
     if (surface.pixels.size() < static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))

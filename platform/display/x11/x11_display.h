@@ -48,19 +48,27 @@ public:
     void set_geometry(NativeWindow window, const ScreenRect& rect) override;
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
-    void present(NativeWindow window, const gdi::Surface& surface) override;
-    std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
+    void present(NativeWindow window, const pixels::Surface& surface) override;
+    std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
     void set_icon(NativeWindow window, const std::vector<IconImage>& sizes) override;
     Result set_fullscreen(NativeWindow window, bool fullscreen) override;
-    Result iconify(NativeWindow window) override;
+    Result minimise(NativeWindow window) override;
     Result grab_pointer(NativeWindow window) override;
     void release_pointer() override;
-    void take_focus(NativeWindow window) override;
-    bool has_window_manager() const override { return window_manager_; }
+    // The program places its windows on X11, with a window manager or
+    // without; only a window manager keeps states and icons.
+    Capabilities capabilities() const override {
+        return {.manages_window_states = window_manager_, .program_places_windows = true,
+                .keeps_minimised_windows = window_manager_};
+    }
     std::string fatal_error() const override { return fatal_error_; }
+
+    // Gives `window` the keyboard focus of the screen: the display does so
+    // itself where no window manager runs, since nothing else would.
+    void take_focus(NativeWindow window);
 
     // What the display found on the server, for tests and benchmarks.
     const PixelFormat& pixel_format() const { return format_; }
@@ -160,7 +168,7 @@ private:
     std::deque<xcb_generic_event_t*> held_events_;  // read while waiting for a put to complete
     std::deque<Event> pending_events_;  // the display's own news, told before what the server sends
     std::shared_ptr<SegmentLink> segment_link_ = std::make_shared<SegmentLink>();
-    std::optional<PreparedPixels> prepared_picture_;  // for the first full-screen window
+    std::optional<MemoryFile> prepared_picture_;  // for the first full-screen window
 
     std::chrono::steady_clock::time_point clock_start_ = std::chrono::steady_clock::now();
     bool time_anchored_ = false;

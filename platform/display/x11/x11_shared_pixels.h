@@ -6,12 +6,12 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <string>
 
-#include "gdi/surface.h"
+#include "display/memory_file.h"
+#include "pixels/surface.h"
 
 namespace velmora::display::x11 {
 
@@ -22,61 +22,29 @@ struct SegmentLink {
     xcb_connection_t* connection = nullptr;
 };
 
-// How much of a picture's memory is made resident before it is drawn.
-enum class Prefault {
-    None,      // pages come as they are first drawn: for pictures not shown yet
-    Populate,  // the kernel makes every page at once, about half the cost of one by one
-    // ... and every page is written once from here as well: on virtual
-    // machines that shadow the page tables, the program's first touch of a
-    // page costs a trap even after the kernel has made it.
-    PopulateAndTouch,
-};
-
-// A memory file mapped here, not yet known to the server.
-class PreparedPixels {
-public:
-    // `bytes` of zeroed memory; nothing if it cannot be had.
-    static std::optional<PreparedPixels> make(std::size_t bytes, Prefault prefault);
-    PreparedPixels(PreparedPixels&& other) noexcept;
-    PreparedPixels& operator=(PreparedPixels&& other) noexcept;
-    ~PreparedPixels();
-
-    std::size_t size() const { return size_; }
-
-private:
-    friend class SharedPixels;
-    PreparedPixels(int fd, void* mapped, std::size_t size) : fd_(fd), mapped_(mapped), size_(size) {}
-    void release();
-
-    int fd_ = -1;
-    void* mapped_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-class SharedPixels final : public gdi::PixelMemory {
+class SharedPixels final : public pixels::PixelMemory {
 public:
     // Memory for width x height pixels, attached to the server (whose
-    // answer, an error if it cannot read it, comes later). Nothing if the
-    // memory cannot be had.
+    // answer, an error if it cannot read it, comes later). Nothing, with the
+    // reason in `error`, if the memory cannot be had.
     static std::unique_ptr<SharedPixels> create(std::shared_ptr<SegmentLink> link, int width, int height,
-                                                Prefault prefault);
-    // Prepared memory attached to the server as it is.
-    static std::unique_ptr<SharedPixels> attach(std::shared_ptr<SegmentLink> link, PreparedPixels prepared);
+                                                Prefault prefault, std::string& error);
+    // Memory made beforehand, attached to the server as it is.
+    static std::unique_ptr<SharedPixels> attach(std::shared_ptr<SegmentLink> link, MemoryFile memory);
     ~SharedPixels() override;
     SharedPixels(const SharedPixels&) = delete;
     SharedPixels& operator=(const SharedPixels&) = delete;
 
-    std::uint32_t* data() override { return static_cast<std::uint32_t*>(mapped_); }
+    std::uint32_t* data() override { return static_cast<std::uint32_t*>(memory_.data()); }
     xcb_shm_seg_t segment() const { return segment_; }
     const SegmentLink* link() const { return link_.get(); }
 
 private:
-    SharedPixels(std::shared_ptr<SegmentLink> link, void* mapped, std::size_t size, xcb_shm_seg_t segment)
-        : link_(std::move(link)), mapped_(mapped), size_(size), segment_(segment) {}
+    SharedPixels(std::shared_ptr<SegmentLink> link, MemoryFile memory, xcb_shm_seg_t segment)
+        : link_(std::move(link)), memory_(std::move(memory)), segment_(segment) {}
 
     std::shared_ptr<SegmentLink> link_;
-    void* mapped_;
-    std::size_t size_;
+    MemoryFile memory_;  // unmapped after the segment is detached
     xcb_shm_seg_t segment_;
 };
 

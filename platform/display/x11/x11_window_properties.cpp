@@ -140,7 +140,7 @@ Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
     return Result::success();
 }
 
-Result X11Display::iconify(NativeWindow window) {
+Result X11Display::minimise(NativeWindow window) {
     WindowRecord* record = find(window);
     if (record == nullptr) return Result::failure("no such window");
     if (!window_manager_ || !record->mapped)

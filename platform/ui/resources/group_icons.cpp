@@ -1,5 +1,5 @@
 // Icons made from the program's icon groups at the sizes asked for, shared and
-// kept by group and size, and the set of them a window manager is given.
+// kept by group and size, and the set of them the desktop is given.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint16_t kTypeIcon = 3;
 constexpr std::uint16_t kTypeGroupIcon = 14;
-// The group's own images a window manager is offered go up to this size.
+// The group's own images the desktop is offered go up to this size.
 // Larger ones cost the start most (the 256-pixel image is a PNG: about half
 // a millisecond to decode, and a megabyte at the peak), and the desktop
 // takes its large icons from the installed icon theme.

@@ -50,9 +50,6 @@ private:
     std::vector<Resource> resources_;
 };
 
-// The .res image compiled into the binary.
-std::span<const std::uint8_t> embedded_resource_image();
-
 // String `id` of the string table: nothing when its block or entry is missing.
 // An entry that exists with length 0 comes back empty.
 std::optional<std::u16string> load_string(const ResourceFile& file, unsigned id,

@@ -17,11 +17,16 @@
 
 namespace velmora::ui {
 
-// The resources that FindResourceW, LoadStringW and LoadIconW read: the
-// embedded ones unless a test has put others in their place.
+// The resources that FindResourceW, LoadStringW and LoadIconW read: those of
+// the module image unless a test has put others in their place (reset puts
+// the image's back). A program without an image has no resources.
 const res::ResourceFile& module_resources();
 void set_module_resources(res::ResourceFile file);
 void reset_module_resources();
+// The program's compiled resources (a .res image), which its entry point
+// registers before the program runs; read when first needed, and kept
+// where they are, so they must live as long as the program.
+void set_module_image(std::span<const std::uint8_t> image);
 
 // The languages a resource is looked for in, best first: the user-interface
 // language, then neutral.
@@ -33,12 +38,12 @@ std::vector<std::uint16_t> resource_languages();
 // forget_group_icons frees them.
 HICON load_group_icon(std::uint16_t id, int width, int height);
 void forget_group_icons();
-// The images a window manager may pick from for a window that has these
+// The images the desktop may pick from for a window that has these
 // icons, in their order and one of each size: for an icon of a group, the
 // group at 16, 32 and 48 times the scale and at the sizes of its own images
 // up to 128 pixels, smallest first; for any other icon, its one image.
 std::vector<gdi::IconBitmap> window_icon_images(const std::vector<HICON>& icons, double scale);
-// Whether two icons give a window manager the same images: one icon, or two of one group.
+// Whether two icons give the desktop the same images: one icon, or two of one group.
 bool same_icon_images(HICON a, HICON b);
 
 // The bytes of a resource by the pointer LockResource gave for it; empty if

@@ -20,6 +20,12 @@ std::optional<res::ResourceFile>& module_slot() {
     return file;
 }
 
+// The program's compiled resources as its entry point registered them.
+std::span<const std::uint8_t>& module_image() {
+    static std::span<const std::uint8_t> image;
+    return image;
+}
+
 // Converted strings live as long as the resources they came from.
 std::map<unsigned, std::wstring>& string_cache() {
     static std::map<unsigned, std::wstring> cache;
@@ -56,8 +62,13 @@ std::vector<std::uint16_t> resource_languages() { return {ui_language(), res::kL
 
 const res::ResourceFile& module_resources() {
     auto& slot = module_slot();
-    if (!slot) slot = res::ResourceFile::parse(res::embedded_resource_image()).value_or(res::ResourceFile{});
+    if (!slot) slot = res::ResourceFile::parse(module_image()).value_or(res::ResourceFile{});
     return *slot;
+}
+
+void set_module_image(std::span<const std::uint8_t> image) {
+    module_image() = image;
+    reset_module_resources();
 }
 
 void set_module_resources(res::ResourceFile file) {

@@ -257,11 +257,11 @@ LRESULT default_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HICON old = slot;
         slot = reinterpret_cast<HICON>(lp);
         // A program sets both sizes, usually from one group: the second then
-        // changes nothing the window manager is offered, and is not sent again.
+        // changes nothing the desktop is offered, and is not sent again.
         const HICON other = wp == ICON_BIG ? w->icon_small : w->icon_big;
         const bool unchanged = same_icon_images(slot, other) && (!old || same_icon_images(old, other));
         if (!w->parent && w->native && !unchanged) {
-            // The window manager shows the icon in its task list, in whichever size it likes best.
+            // The desktop shows the icon in its task list, in whichever size it likes best.
             std::vector<display::IconImage> sizes;
             for (gdi::IconBitmap& image : window_icon_images({w->icon_big, w->icon_small}, window_scale(hwnd)))
                 sizes.push_back({image.width, image.height, std::move(image.argb)});

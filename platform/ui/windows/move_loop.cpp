@@ -21,18 +21,18 @@ void run_move_loop(HWND hwnd, POINT) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w || w->parent || w->show_state != ShowState::Normal) return;
+    if (!m.display().capabilities().program_places_windows) {
+        // Where the display places windows itself, the drag is the display's,
+        // and its end is the button's release.
+        if (m.display().begin_move(w->native)) m.input().set_key(VK_LBUTTON, false);
+        return;
+    }
     // Start from where the pointer really is: synthetic input does not always
     // agree with the position that the press message carried.
     int px = 0;
     int py = 0;
     bool down = false;
-    if (!m.display().pointer_state(px, py, down)) {
-        // A display that cannot follow the pointer (Wayland) moves the window
-        // itself: the drag is the compositor's, and its end is the button's release.
-        if (m.display().begin_move(w->native)) m.input().set_key(VK_LBUTTON, false);
-        return;
-    }
-    if (!down) return;
+    if (!m.display().pointer_state(px, py, down) || !down) return;
     const RECT start = w->rect;
     POINT anchor{px, py};
     SetCapture(hwnd);

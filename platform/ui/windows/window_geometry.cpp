@@ -21,10 +21,10 @@ bool native_should_show(const Window& w) {
     return (w.style & WS_VISIBLE) && w.show_state != ShowState::Minimized;
 }
 
-// The native window goes exactly where the platform put it. A maximised
-// window also asks a window manager for its full-screen state, so that the
-// manager neither decorates it nor keeps panels above it; without a window
-// manager the placement alone does it.
+// The native window goes exactly where the platform put it, as far as the
+// display lets it. A maximised window also asks whatever manages window
+// states for its full-screen state, so that it neither decorates the window
+// nor keeps panels above it; where nothing does, the placement alone does it.
 void place_native(WindowManager& m, Window& w) {
     if (!w.native) return;
     RECT r = w.rect;
@@ -35,12 +35,12 @@ void place_native(WindowManager& m, Window& w) {
             w.native_fullscreen = false;
         }
         m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
-        if (full_screen && !w.native_fullscreen && m.display().has_window_manager())
+        if (full_screen && !w.native_fullscreen && m.display().capabilities().manages_window_states)
             w.native_fullscreen = static_cast<bool>(m.display().set_fullscreen(w.native, true));
     }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     // A minimised window stays with the display, which keeps it as an icon
-    // (hiding it would withdraw it from a window manager's task list); the
+    // (hiding it would withdraw it from the desktop's task list); the
     // next show gives it back. A hidden one goes, icon and all.
     const bool iconic = w.show_state == ShowState::Minimized && (w.style & WS_VISIBLE);
     if (native_should_show(w)) {
@@ -287,7 +287,8 @@ void show_state_change(Window& w, int cmd) {
         // Where nothing could give a minimised window back to the user, the
         // platform offers no such state.
         if (w.show_state == ShowState::Minimized) break;
-        if (w.native && !wm().display().iconify(w.native)) break;
+        if (w.native && !(wm().display().capabilities().keeps_minimised_windows && wm().display().minimise(w.native)))
+            break;
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
         w.restore_maximized = w.show_state == ShowState::Maximized;
         RECT client_before = wm().client_rect_screen(w);

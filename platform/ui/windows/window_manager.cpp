@@ -220,7 +220,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (child) {
         parent_window->children.push_back(hwnd);  // below its earlier siblings
     } else {
-        // The native window is made with what a window manager needs to know
+        // The native window is made with what the desktop needs to know
         // from the start; a window the display cannot make is no window.
         RECT r = created->rect;
         velmora::display::WindowRequest request;

@@ -75,7 +75,7 @@ struct Window {
     gdi::Surface surface;
     bool surface_changed = false;
     bool native_shown = false;  // mapped on the display
-    bool native_fullscreen = false;  // in the window manager's full-screen state
+    bool native_fullscreen = false;  // in the display's full-screen state
 };
 
 class InputState;

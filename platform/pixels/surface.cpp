@@ -1,15 +1,11 @@
-#include "gdi/surface.h"
+#include "pixels/surface.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "gdi/dc_target.h"
-#include "gdi/pending_lines.h"
-#include "gdi/pixel_ops.h"
-
-namespace velmora::gdi {
+namespace velmora::pixels {
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     PixelRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -19,6 +15,12 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 }
 
 namespace {
+
+void write_out_nothing() noexcept {}
+void nothing_for(const Surface& /*surface*/) noexcept {}
+
+// Until the drawing layer says otherwise, nothing is drawn outside the pixels.
+constinit SurfaceDrawingHooks drawing_hooks{write_out_nothing, nothing_for, nothing_for};
 
 // A column of a large surface touches one page per row: at 3840 x 2160 that is
 // more pages than the TLB holds, and every store of a vertical line would miss
@@ -33,15 +35,17 @@ void advise_huge_pages(void* data, std::size_t bytes) {
 
 }  // namespace
 
+void set_surface_drawing_hooks(const SurfaceDrawingHooks& hooks) { drawing_hooks = hooks; }
+
 Surface::Surface(const Surface& other) {
-    flush_pending_drawing();
+    drawing_hooks.write_out();
     width = other.width;
     height = other.height;
     pixels = other.pixels;
 }
 
 Surface::Surface(Surface&& other) noexcept {
-    flush_pending_drawing();
+    drawing_hooks.write_out();
     width = other.width;
     height = other.height;
     pixels = std::move(other.pixels);
@@ -51,7 +55,7 @@ Surface::Surface(Surface&& other) noexcept {
 
 Surface& Surface::operator=(const Surface& other) {
     if (this != &other) {
-        flush_pending_drawing();
+        drawing_hooks.write_out();
         width = other.width;
         height = other.height;
         pixels = other.pixels;
@@ -61,7 +65,7 @@ Surface& Surface::operator=(const Surface& other) {
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
-        flush_pending_drawing();
+        drawing_hooks.write_out();
         width = other.width;
         height = other.height;
         pixels = std::move(other.pixels);
@@ -72,12 +76,12 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 Surface::~Surface() {
-    discard_pending_drawing(*this);
-    detach_device_contexts(*this);
+    drawing_hooks.drop_queued(*this);
+    drawing_hooks.forget(*this);
 }
 
 void Surface::resize(int w, int h, std::unique_ptr<PixelMemory> memory) {
-    discard_pending_drawing(*this);
+    drawing_hooks.drop_queued(*this);
     const int new_width = std::max(w, 0);
     const int new_height = std::max(h, 0);
     width = height = 0;  // consistent even if no memory can be had
@@ -134,21 +138,4 @@ void PixelBuffer::assign(std::size_t count, std::uint32_t value) {
     std::fill(begin(), end(), value);
 }
 
-void blend_coverage(Surface& surface, const PixelRect& area, int x, int y, int width, int height,
-                    const std::uint8_t* coverage, std::uint32_t rgb) {
-    const PixelRect box = intersect(area, PixelRect{x, y, x + width, y + height});
-    for (int py = box.top; py < box.bottom; ++py) {
-        const std::uint8_t* mask = coverage + static_cast<std::ptrdiff_t>(py - y) * width;
-        std::uint32_t* row = surface.row(py);
-        for (int px = box.left; px < box.right; ++px) {
-            const unsigned a = mask[px - x];
-            if (a == 255) {
-                row[px] = rgb;
-            } else if (a != 0) {
-                row[px] = blend_pixel(rgb, row[px], a);
-            }
-        }
-    }
-}
-
-}  // namespace velmora::gdi
+}  // namespace velmora::pixels
