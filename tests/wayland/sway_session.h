@@ -50,7 +50,4 @@ class SwaySession {
   std::unique_ptr<Process> keyboard_;
 };
 
-// Decodes a binary PPM (P6, maxval 255), as grim writes it.
-std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error = nullptr);
-
 }  // namespace e2e

@@ -9,17 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "expected_pattern.h"
-#include "pattern_assertions.h"
 #include "process.h"
 #include "sway_session.h"
+#include "window_on_screen.h"
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Millis kShowTimeout = 20s;
 constexpr Millis kExitTimeout = 5s;
 
 struct ScaleCase {
@@ -29,37 +27,6 @@ struct ScaleCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const ScaleCase& c) { return out << "scale " << c.scale_text; }
-
-// The panel's rectangle at 96 dpi grown by the scale, with room for the
-// font's rounding: what the pattern checks leave out.
-PixelRect grown_panel(double scale) {
-  const PixelRect panel = panel_rect();
-  return PixelRect{static_cast<int>(panel.left * scale * 0.95), static_cast<int>(panel.top * scale * 0.95),
-                   static_cast<int>(std::ceil(panel.right * scale * 1.05)),
-                   static_cast<int>(std::ceil(panel.bottom * scale * 1.05))};
-}
-
-// Where the window's outer frame is on the screen: its first pixel in the
-// border colour in reading order is the window's top-left corner, and the
-// runs of that colour along its edges give the size. Nothing when the
-// frame is not (yet) whole.
-std::optional<PixelRect> find_window(const RgbImage& screen) {
-  for (int y = 0; y < screen.height(); ++y)
-    for (int x = 0; x < screen.width(); ++x) {
-      if (screen.at(x, y) != kRed) continue;
-      int right = x;
-      while (right < screen.width() && screen.at(right, y) == kRed) ++right;
-      int bottom = y;
-      while (bottom < screen.height() && screen.at(x, bottom) == kRed) ++bottom;
-      const PixelRect r{x, y, right, bottom};
-      if (r.right - r.left < 7 || r.bottom - r.top < 7) return std::nullopt;
-      const bool whole = screen.at(x + 1, y + 1) == kWhite && screen.at(x + 2, y + 2) == kGreen &&
-                         screen.at(right - 1, bottom - 1) == kRed && screen.at(right - 2, bottom - 2) == kWhite &&
-                         screen.at(right - 3, bottom - 3) == kGreen;
-      return whole ? std::optional(r) : std::nullopt;
-    }
-  return std::nullopt;
-}
 
 class WaylandProgram : public ::testing::TestWithParam<ScaleCase> {
  protected:
@@ -73,29 +40,10 @@ class WaylandProgram : public ::testing::TestWithParam<ScaleCase> {
     app_ = std::make_unique<Process>(options);
   }
 
-  // Waits until the screen shows a whole window of `width` x `height` device
-  // pixels, then checks every pixel of it outside the panel.
+  // Waits for a whole window of this size on sway's output and checks its every pixel.
   ::testing::AssertionResult shows_exact_window(int width, int height) {
-    std::optional<RgbImage> screen;
-    std::optional<PixelRect> window;
-    std::string error;
-    const bool shown = poll_until(
-        [&] {
-          screen = sway_->capture(&error);
-          window = screen ? find_window(*screen) : std::nullopt;
-          return window && window->right - window->left == width && window->bottom - window->top == height;
-        },
-        kShowTimeout, 50ms);
-    if (!shown) {
-      auto failure = ::testing::AssertionFailure() << "no whole " << width << " x " << height << " window shown";
-      if (window)
-        failure << "; the frame found is " << window->right - window->left << " x " << window->bottom - window->top
-                << " at " << window->left << "," << window->top;
-      if (screen) write_ppm(*screen, artifact_path("screen.ppm"));
-      return failure << " " << error << "\nstderr: " << app_->stderr_text();
-    }
-    const RgbImage client = screen->crop(window->left, window->top, width, height);
-    return matches_pattern(client, kRed, grown_panel(GetParam().scale));
+    return e2e::shows_exact_window([&](std::string* error) { return sway_->capture(error); }, width, height,
+                                   GetParam().scale, *app_);
   }
 
   int device(int units) const { return static_cast<int>(std::lround(units * GetParam().scale)); }
