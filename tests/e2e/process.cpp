@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -83,15 +84,15 @@ std::string read_whole(int fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(char* const* argv, char* const* envp, int stdout_fd, int stderr_fd,
+[[noreturn]] void exec_child(char* const* argv, char* const* envp, int stdin_fd, int stdout_fd, int stderr_fd,
                              int fd_for_child, bool close_stderr, int report_fd, pid_t parent) {
   setpgid(0, 0);
   // Die with the test runner rather than outlive it holding a display.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
 
-  const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  bool ok = null_fd >= 0 && dup2(null_fd, STDIN_FILENO) >= 0 && dup2(stdout_fd, STDOUT_FILENO) >= 0 &&
+  const int input_fd = stdin_fd >= 0 ? stdin_fd : open("/dev/null", O_RDONLY | O_CLOEXEC);
+  bool ok = input_fd >= 0 && dup2(input_fd, STDIN_FILENO) >= 0 && dup2(stdout_fd, STDOUT_FILENO) >= 0 &&
             dup2(stderr_fd, STDERR_FILENO) >= 0;
   if (ok && fd_for_child >= 0) {
     // dup2 onto itself keeps close-on-exec, so clear it by hand in that case.
@@ -132,17 +133,26 @@ Process::Process(const LaunchOptions& options) {
   stderr_fd_ = make_capture_file("stderr");
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  // A socket rather than a pipe, so that writing to a child that has gone
+  // fails with EPIPE instead of raising SIGPIPE in the test.
+  int input[2] = {-1, -1};
+  if (options.stdin_stream && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
+    throw std::runtime_error("socketpair failed");
 
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     close(report[0]);
     close(report[1]);
+    for (const int fd : input)
+      if (fd >= 0) close(fd);
     throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   }
   if (pid_ == 0)
-    exec_child(argv.data(), envp.data(), stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr, report[1],
-               parent);
+    exec_child(argv.data(), envp.data(), input[1], stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr,
+               report[1], parent);
+  if (input[1] >= 0) close(input[1]);
+  stdin_fd_ = input[0];
 
   setpgid(pid_, pid_);  // also done by the child; whichever runs first wins the race
   close(report[1]);
@@ -154,6 +164,7 @@ Process::Process(const LaunchOptions& options) {
   close(report[0]);
   if (got > 0) {
     reap(true);
+    close_stdin();
     throw std::runtime_error("cannot start " + options.argv[0] + ": " + std::strerror(exec_error));
   }
   // Through syscall(): Debian 12's <sys/pidfd.h> lacks C linkage for C++.
@@ -163,6 +174,7 @@ Process::Process(const LaunchOptions& options) {
 
 Process::~Process() {
   kill();
+  close_stdin();
   if (pidfd_ >= 0) close(pidfd_);
   close(stdout_fd_);
   close(stderr_fd_);
@@ -208,6 +220,30 @@ void Process::kill() {
   if (status_ || pid_ <= 0) return;
   if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
   reap(true);
+}
+
+bool Process::terminate(Millis grace) {
+  if (status_ || pid_ <= 0) return true;
+  ::kill(pid_, SIGTERM);
+  if (wait_for_exit(grace)) return true;
+  kill();
+  return false;
+}
+
+bool Process::write_stdin(const std::string& text) {
+  std::size_t done = 0;
+  while (stdin_fd_ >= 0 && done < text.size()) {
+    const ssize_t sent = send(stdin_fd_, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    done += static_cast<std::size_t>(sent);
+  }
+  return stdin_fd_ >= 0;
+}
+
+void Process::close_stdin() {
+  if (stdin_fd_ >= 0) close(stdin_fd_);
+  stdin_fd_ = -1;
 }
 
 std::string Process::stdout_text() const { return read_whole(stdout_fd_); }

@@ -62,6 +62,8 @@ struct LaunchOptions {
   int fd_for_child = -1;
   // Starts the program with its standard error closed, as a shell's `2>&-` does.
   bool close_stderr = false;
+  // Gives the child a stream to read on stdin (Process::write_stdin) instead of /dev/null.
+  bool stdin_stream = false;
 };
 
 // A started child in a process group of its own. Its stdout and stderr go to
@@ -83,6 +85,14 @@ class Process {
 
   // Ends the child's process group with SIGKILL and reaps the child.
   void kill();
+  // Asks the child to end with SIGTERM and waits up to `grace` for it, then
+  // kills it; returns whether it ended on its own.
+  bool terminate(Millis grace);
+
+  // Writes to the child's stdin (LaunchOptions::stdin_stream); false once
+  // the child no longer reads it. close_stdin gives the child end of input.
+  bool write_stdin(const std::string& text);
+  void close_stdin();
 
   std::string stdout_text() const;
   std::string stderr_text() const;
@@ -94,6 +104,7 @@ class Process {
   int pidfd_ = -1;
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;
+  int stdin_fd_ = -1;
   std::optional<ExitStatus> status_;
 };
 
