@@ -22,13 +22,13 @@ using namespace std::chrono_literals;
 constexpr const char* kOutputName = "Virtual-0";
 constexpr Millis kStartTimeout = 20s;
 
-// KWin's size of a side in logical units: the device size over the scale,
-// which must come out whole. KWin rounds the product otherwise, and the
-// output is not the size asked for.
+// KWin's size of a side in logical units: its virtual output is the
+// logical size times the scale, rounded, so at 1.5 a side of 1366 device
+// pixels cannot be had (910 gives 1365, 911 gives 1367).
 int logical_size(int device, double scale, const std::string& scale_text) {
   const long logical = std::lround(device / scale);
-  if (logical <= 0 || std::fabs(static_cast<double>(logical) * scale - device) > 1e-9)
-    throw std::invalid_argument("no whole logical size gives " + std::to_string(device) + " device pixels at scale " +
+  if (logical <= 0 || std::lround(static_cast<double>(logical) * scale) != device)
+    throw std::invalid_argument("KWin makes no output side of " + std::to_string(device) + " device pixels at scale " +
                                 scale_text);
   return static_cast<int>(logical);
 }

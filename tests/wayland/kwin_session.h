@@ -19,9 +19,9 @@ class KWinSession {
  public:
   // Starts KWin with an output of `device_width` x `device_height` pixels at
   // `scale_text` ("1.25") and waits until it answers on Wayland and on
-  // D-Bus. Throws std::invalid_argument when no whole logical size gives
-  // that device size, and std::runtime_error, with KWin's own complaint,
-  // when it does not come up.
+  // D-Bus. Throws std::invalid_argument when no logical size gives that
+  // device size, and std::runtime_error, with KWin's own complaint, when it
+  // does not come up.
   KWinSession(const std::string& scale_text, int device_width, int device_height);
   ~KWinSession();
   KWinSession(const KWinSession&) = delete;
