@@ -36,7 +36,7 @@ class KWinSession {
   // Starts the fake keyboard; false, with its complaint in `error`, when it
   // is not accepted.
   bool start_keyboard(std::string* error = nullptr);
-  // Presses and releases a key (Escape, Return, Tab) and returns once KWin
+  // Presses and releases a key (Escape, Return) and returns once KWin
   // has handled both.
   bool press_key(const std::string& name);
 

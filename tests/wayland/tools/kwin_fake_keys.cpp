@@ -1,6 +1,6 @@
 // kwin_fake_keys: a keyboard for tests on KWin, through its fake-input
 // protocol. It prints "ready" once KWin has taken its authentication, then
-// reads one key name a line on stdin (Escape, Return, Tab), presses and
+// reads one key name a line on stdin (Escape, Return), presses and
 // releases that key, and answers "ok" once KWin has handled both, or
 // "unknown KEY" for a name it does not know. It ends at the end of its input.
 // KWin offers the protocol to any client only with
@@ -42,7 +42,6 @@ const wl_registry_listener kRegistryListener = {.global = add_global, .global_re
 std::uint32_t key_code(const std::string& name) {
   if (name == "Escape") return KEY_ESC;
   if (name == "Return") return KEY_ENTER;
-  if (name == "Tab") return KEY_TAB;
   return 0;
 }
 
