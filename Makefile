@@ -14,7 +14,10 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-a
                 libx11-dev libxext-dev libxtst-dev libxcb-xtest0-dev libxcb-xfixes0-dev adwaita-icon-theme time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
                 desktop-file-utils appstream file man-db ccache fonts-dejavu-core \
-                sway grim wtype
+                sway grim wtype libdbus-1-dev dbus-daemon
+# KWin, the second compositor the tests run on, installed without what it
+# only recommends: with them it brings a whole desktop.
+TEST_PACKAGES_NO_RECOMMENDS = kwin-wayland plasma-wayland-protocols
 # The package: dpkg-shlibdeps computes its dependencies; deb-check also
 # lints it and tries it on an X server.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
@@ -115,6 +118,7 @@ deps-run:
 
 deps-test:
 	@tools/ensure_packages.sh $(TEST_PACKAGES)
+	@tools/ensure_packages.sh --no-install-recommends $(TEST_PACKAGES_NO_RECOMMENDS)
 
 deps-deb:
 	@tools/ensure_packages.sh $(DEB_PACKAGES)
@@ -124,6 +128,7 @@ deps-fuzz:
 
 deps-valgrind:
 	@tools/ensure_packages.sh $(VALGRIND_PACKAGES)
+	@tools/ensure_packages.sh --no-install-recommends $(TEST_PACKAGES_NO_RECOMMENDS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(FUZZ_DIR)

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -130,33 +131,31 @@ Process::Process(const LaunchOptions& options) {
 
   stdout_fd_ = make_capture_file("stdout");
   stderr_fd_ = make_capture_file("stderr");
-  // Both ends close on exec: the child's own copy is the dup2 onto its stdin.
-  int input[2] = {-1, -1};
-  if (options.stdin_pipe) {
-    if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    // A write to a child that has gone must fail, not end the test runner
-    // (the child is given the default disposition back before its exec).
-    signal(SIGPIPE, SIG_IGN);
-  }
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  // A socket rather than a pipe, so that writing to a child that has gone
+  // fails with EPIPE instead of raising SIGPIPE in the test.
+  int input[2] = {-1, -1};
+  if (options.stdin_stream && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
+    throw std::runtime_error("socketpair failed");
 
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
-    const int error = errno;
-    for (int fd : {input[0], input[1], report[0], report[1]})
+    close(report[0]);
+    close(report[1]);
+    for (const int fd : input)
       if (fd >= 0) close(fd);
-    throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+    throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   }
   if (pid_ == 0)
-    exec_child(argv.data(), envp.data(), input[0], stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr,
+    exec_child(argv.data(), envp.data(), input[1], stdout_fd_, stderr_fd_, options.fd_for_child, options.close_stderr,
                report[1], parent);
+  if (input[1] >= 0) close(input[1]);
+  stdin_fd_ = input[0];
 
   setpgid(pid_, pid_);  // also done by the child; whichever runs first wins the race
   close(report[1]);
-  if (input[0] >= 0) close(input[0]);
-  stdin_fd_ = input[1];
   int exec_error = 0;
   ssize_t got;
   do {
@@ -164,8 +163,8 @@ Process::Process(const LaunchOptions& options) {
   } while (got < 0 && errno == EINTR);
   close(report[0]);
   if (got > 0) {
-    close_stdin();
     reap(true);
+    close_stdin();
     throw std::runtime_error("cannot start " + options.argv[0] + ": " + std::strerror(exec_error));
   }
   // Through syscall(): Debian 12's <sys/pidfd.h> lacks C linkage for C++.
@@ -174,8 +173,8 @@ Process::Process(const LaunchOptions& options) {
 }
 
 Process::~Process() {
-  close_stdin();
   kill();
+  close_stdin();
   if (pidfd_ >= 0) close(pidfd_);
   close(stdout_fd_);
   close(stderr_fd_);
@@ -223,26 +222,32 @@ void Process::kill() {
   reap(true);
 }
 
-std::string Process::stdout_text() const { return read_whole(stdout_fd_); }
-std::string Process::stderr_text() const { return read_whole(stderr_fd_); }
+bool Process::terminate(Millis grace) {
+  if (status_ || pid_ <= 0) return true;
+  ::kill(pid_, SIGTERM);
+  if (wait_for_exit(grace)) return true;
+  kill();
+  return false;
+}
 
 bool Process::write_stdin(const std::string& text) {
-  if (stdin_fd_ < 0) return false;
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(stdin_fd_, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
+  while (stdin_fd_ >= 0 && done < text.size()) {
+    const ssize_t sent = send(stdin_fd_, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    done += static_cast<std::size_t>(sent);
   }
-  return true;
+  return stdin_fd_ >= 0;
 }
 
 void Process::close_stdin() {
-  if (stdin_fd_ < 0) return;
-  close(stdin_fd_);
+  if (stdin_fd_ >= 0) close(stdin_fd_);
   stdin_fd_ = -1;
 }
+
+std::string Process::stdout_text() const { return read_whole(stdout_fd_); }
+std::string Process::stderr_text() const { return read_whole(stderr_fd_); }
 
 std::optional<ToolResult> run_tool(const LaunchOptions& options, Millis timeout) {
   Process tool(options);

@@ -62,14 +62,12 @@ struct LaunchOptions {
   int fd_for_child = -1;
   // Starts the program with its standard error closed, as a shell's `2>&-` does.
   bool close_stderr = false;
-  // Gives the child a pipe for its standard input, written with write_stdin,
-  // instead of /dev/null.
-  bool stdin_pipe = false;
+  // Gives the child a stream to read on stdin (Process::write_stdin) instead of /dev/null.
+  bool stdin_stream = false;
 };
 
 // A started child in a process group of its own. Its stdout and stderr go to
-// anonymous memory files that can be read at any time; stdin is /dev/null,
-// or a pipe from us.
+// anonymous memory files that can be read at any time; stdin is /dev/null.
 // The child is killed (with its group) if it outlives this object or us.
 class Process {
  public:
@@ -87,24 +85,26 @@ class Process {
 
   // Ends the child's process group with SIGKILL and reaps the child.
   void kill();
+  // Asks the child to end with SIGTERM and waits up to `grace` for it, then
+  // kills it; returns whether it ended on its own.
+  bool terminate(Millis grace);
+
+  // Writes to the child's stdin (LaunchOptions::stdin_stream); false once
+  // the child no longer reads it. close_stdin gives the child end of input.
+  bool write_stdin(const std::string& text);
+  void close_stdin();
 
   std::string stdout_text() const;
   std::string stderr_text() const;
-
-  // Writes all of `text` to the child's standard input (stdin_pipe); false
-  // when there is no pipe or the child has closed its end.
-  bool write_stdin(const std::string& text);
-  // Closes our end of that pipe: the child reads the end of its input.
-  void close_stdin();
 
  private:
   bool reap(bool block);
 
   pid_t pid_ = -1;
-  int stdin_fd_ = -1;
   int pidfd_ = -1;
   int stdout_fd_ = -1;
   int stderr_fd_ = -1;
+  int stdin_fd_ = -1;
   std::optional<ExitStatus> status_;
 };
 

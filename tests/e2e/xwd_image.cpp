@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace e2e {
 
@@ -169,6 +170,25 @@ bool write_ppm(const RgbImage& image, const std::filesystem::path& path) {
       out.write(triple, 3);
     }
   return static_cast<bool>(out.flush());
+}
+
+std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();  // the one white-space character before the pixels
+  const auto start = static_cast<std::size_t>(in.tellg());
+  if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0 ||
+      bytes.size() - start < static_cast<std::size_t>(width) * height * 3) {
+    if (error != nullptr) *error = "not a complete 8-bit P6 image";
+    return std::nullopt;
+  }
+  RgbImage image(width, height);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + start);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x, p += 3) image.set(x, y, Rgb{p[0], p[1], p[2]});
+  return image;
 }
 
 }  // namespace e2e

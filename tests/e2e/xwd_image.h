@@ -55,4 +55,7 @@ std::optional<RgbImage> parse_xwd(std::span<const std::uint8_t> bytes, std::stri
 // Writes a binary PPM (P6); false if the file cannot be written.
 bool write_ppm(const RgbImage& image, const std::filesystem::path& path);
 
+// Decodes a binary PPM (P6, maxval 255), as grim and the KWin capture tool write it.
+std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error = nullptr);
+
 }  // namespace e2e

@@ -17,31 +17,6 @@ constexpr Millis kShowTimeout = 20s;
 
 std::ostream& operator<<(std::ostream& out, const ScaleCase& c) { return out << "scale " << c.scale_text; }
 
-PixelRect grown_panel(double scale) {
-  const PixelRect panel = panel_rect();
-  return PixelRect{static_cast<int>(panel.left * scale * 0.95), static_cast<int>(panel.top * scale * 0.95),
-                   static_cast<int>(std::ceil(panel.right * scale * 1.05)),
-                   static_cast<int>(std::ceil(panel.bottom * scale * 1.05))};
-}
-
-std::optional<PixelRect> find_window(const RgbImage& screen, Rgb border) {
-  for (int y = 0; y < screen.height(); ++y)
-    for (int x = 0; x < screen.width(); ++x) {
-      if (screen.at(x, y) != border) continue;
-      int right = x;
-      while (right < screen.width() && screen.at(right, y) == border) ++right;
-      int bottom = y;
-      while (bottom < screen.height() && screen.at(x, bottom) == border) ++bottom;
-      const PixelRect r{x, y, right, bottom};
-      if (r.right - r.left < 7 || r.bottom - r.top < 7) return std::nullopt;
-      const bool whole = screen.at(x + 1, y + 1) == kWhite && screen.at(x + 2, y + 2) == kGreen &&
-                         screen.at(right - 1, bottom - 1) == border && screen.at(right - 2, bottom - 2) == kWhite &&
-                         screen.at(right - 3, bottom - 3) == kGreen;
-      return whole ? std::optional(r) : std::nullopt;
-    }
-  return std::nullopt;
-}
-
 void ProgramOnSway::SetUp() {
   sway_ = std::make_unique<SwaySession>(GetParam().scale_text);
   ASSERT_TRUE(sway_->start_keyboard()) << "the virtual keyboard did not appear";

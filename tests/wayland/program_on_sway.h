@@ -13,6 +13,7 @@
 #include "expected_pattern.h"
 #include "process.h"
 #include "sway_session.h"
+#include "window_on_screen.h"
 
 namespace e2e {
 
@@ -27,16 +28,6 @@ std::ostream& operator<<(std::ostream& out, const ScaleCase& c);
 inline const auto kSwayScales = ::testing::Values(ScaleCase{"Whole1", "1", 1.0}, ScaleCase{"Whole2", "2", 2.0},
                                                   ScaleCase{"Fractional1_5", "1.5", 1.5});
 inline std::string scale_case_name(const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; }
-
-// The panel's rectangle at 96 dpi grown by the scale, with room for the
-// font's rounding: what the pattern checks leave out.
-PixelRect grown_panel(double scale);
-
-// Where the window's outer frame in `border` is on the screen: its first
-// pixel of that colour in reading order is the window's top-left corner, and
-// the runs of that colour along its edges give the size. Nothing when the
-// frame is not (yet) whole.
-std::optional<PixelRect> find_window(const RgbImage& screen, Rgb border);
 
 // Starts sway at the case's scale with a keyboard, then the program in
 // English on it.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -113,7 +112,7 @@ bool SwaySession::start_pointer() {
   LaunchOptions options;
   options.argv = {VELMORA_VIRTUAL_POINTER};
   options.environment = tool_environment();
-  options.stdin_pipe = true;
+  options.stdin_stream = true;
   pointer_ = std::make_unique<Process>(options);
   // Its first line says it has made the pointer, with the output's size.
   const bool ready = poll_until(
@@ -180,25 +179,6 @@ std::optional<RgbImage> SwaySession::capture(std::string* error) {
     return std::nullopt;
   }
   return parse_ppm(result->out, error);
-}
-
-std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error) {
-  std::istringstream in(bytes);
-  std::string magic;
-  int width = 0, height = 0, maxval = 0;
-  in >> magic >> width >> height >> maxval;
-  in.get();  // the one white-space character before the pixels
-  const auto start = static_cast<std::size_t>(in.tellg());
-  if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0 ||
-      bytes.size() - start < static_cast<std::size_t>(width) * height * 3) {
-    if (error != nullptr) *error = "not a complete 8-bit P6 image";
-    return std::nullopt;
-  }
-  RgbImage image(width, height);
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + start);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x, p += 3) image.set(x, y, Rgb{p[0], p[1], p[2]});
-  return image;
 }
 
 }  // namespace e2e

@@ -64,7 +64,4 @@ class SwaySession {
   std::size_t pointer_answers_ = 0;  // lines the pointer has written so far
 };
 
-// Decodes a binary PPM (P6, maxval 255), as grim writes it.
-std::optional<RgbImage> parse_ppm(const std::string& bytes, std::string* error = nullptr);
-
 }  // namespace e2e

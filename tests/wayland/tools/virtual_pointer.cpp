@@ -31,7 +31,7 @@
 #include <sstream>
 #include <string>
 
-#include "wayland/wlr-virtual-pointer-unstable-v1-client.h"
+#include "wlr-virtual-pointer-unstable-v1-client.h"
 
 namespace {
 
