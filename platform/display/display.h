@@ -34,6 +34,10 @@ struct Monitor {
     bool operator==(const Monitor&) const = default;
 };
 
+// The rectangles of a window's picture (surface pixels) that changed since
+// it was last presented; none listed means the whole picture.
+using Damage = std::vector<gdi::PixelRect>;
+
 // What a native window is for; it decides how a window manager treats it.
 enum class WindowKind {
     Normal,  // a top-level application window
@@ -131,9 +135,16 @@ public:
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;
     // Shows the surface's pixels in the window (top-left aligned, clipped to the window).
     virtual void present(NativeWindow window, const gdi::Surface& surface) = 0;
+    // The same, told which parts of the picture changed since the window's
+    // last present; a display that can show just those parts does. A display
+    // that cannot shows the whole picture.
+    virtual void present_changes(NativeWindow window, const gdi::Surface& surface, const Damage& /*changed*/) {
+        present(window, surface);
+    }
     // Memory for the picture of a top-level window, width x height pixels,
     // that the display shows without copying it (the X server reads it in
-    // place); nullptr where it has none, and the surface takes its own.
+    // place, a compositor maps it); nullptr where it has none, and the
+    // surface takes its own.
     virtual std::unique_ptr<gdi::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
         return nullptr;
     }
