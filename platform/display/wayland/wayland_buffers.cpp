@@ -19,17 +19,42 @@ const wl_buffer_listener kBufferListener = {.release = released};
 
 void destroy(BufferPool::Buffer& b) {
     if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
-    if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
+    if (b.fd >= 0) close(b.fd);
+}
+
+// Writes `bytes` from `from` at `offset` of the file, however the kernel splits it.
+bool write_at(int fd, const void* from, std::size_t bytes, std::size_t offset) {
+    const auto* p = static_cast<const char*>(from);
+    while (bytes > 0) {
+        const ssize_t done = pwrite(fd, p, bytes, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        p += done;
+        offset += static_cast<std::size_t>(done);
+        bytes -= static_cast<std::size_t>(done);
+    }
+    return true;
 }
 
 }  // namespace
+
+int make_picture_file(std::size_t bytes, std::string& error) {
+    const int fd = memfd_create("velmora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        error = std::string("no memory for a window's picture: ") + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    // The size is fixed for as long as the compositor maps it.
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    return fd;
+}
 
 BufferPool::~BufferPool() { clear(); }
 
 void BufferPool::clear() {
     for (auto& b : buffers_) destroy(*b);
     buffers_.clear();
-    latest_ = nullptr;
 }
 
 std::size_t BufferPool::held() const {
@@ -39,42 +64,81 @@ std::size_t BufferPool::held() const {
 BufferPool::Buffer* BufferPool::free_buffer(wl_shm* shm, int width, int height, std::string& error) {
     // Buffers of another size are of no more use once the compositor lets them go.
     std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
-        const bool stale = (b->width != width || b->height != height) && !b->held;
-        if (stale && b.get() == latest_) latest_ = nullptr;
+        const bool stale = (b->width != width || b->height != height) && !b->held && !b->mapped;
         if (stale) destroy(*b);
         return stale;
     });
     for (auto& b : buffers_)
-        if (!b->held && b->width == width && b->height == height) return b.get();
+        if (!b->held && !b->mapped && b->width == width && b->height == height) return b.get();
 
     auto made = std::make_unique<Buffer>();
     made->width = width;
     made->height = height;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     made->bytes = stride * static_cast<std::size_t>(height);
-    const int fd = memfd_create("velmora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(made->bytes)) != 0) {
-        error = std::string("no memory for a window's picture: ") + std::strerror(errno);
-        if (fd >= 0) close(fd);
-        return nullptr;
-    }
-    // The size is fixed for as long as the compositor maps it.
-    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-    void* pixels = mmap(nullptr, made->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (pixels == MAP_FAILED) {
-        error = std::string("cannot map a window's picture: ") + std::strerror(errno);
-        close(fd);
-        return nullptr;
-    }
-    made->pixels = static_cast<std::uint32_t*>(pixels);
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(made->bytes));
+    made->behind_whole = true;
+    made->fd = make_picture_file(made->bytes, error);
+    if (made->fd < 0) return nullptr;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, made->fd, static_cast<std::int32_t>(made->bytes));
     made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
                                              WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
-    close(fd);
     wl_buffer_add_listener(made->buffer, &kBufferListener, made.get());
     buffers_.push_back(std::move(made));
     return buffers_.back().get();
+}
+
+void BufferPool::drawn(const Buffer* current, const Damage& changed) {
+    // Beyond a few rectangles their bounds do: a copy of a little more is
+    // cheaper than a long list to walk.
+    constexpr std::size_t kMostParts = 32;
+    for (auto& b : buffers_) {
+        if (b.get() == current || b->behind_whole) continue;
+        if (current != nullptr && (b->width != current->width || b->height != current->height)) continue;
+        if (changed.empty()) {
+            b->behind_whole = true;
+            b->behind.clear();
+            continue;
+        }
+        b->behind.insert(b->behind.end(), changed.begin(), changed.end());
+        if (b->behind.size() > kMostParts) {
+            gdi::PixelRect bounds = b->behind.front();
+            for (const gdi::PixelRect& r : b->behind)
+                bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                          std::max(bounds.bottom, r.bottom)};
+            b->behind.assign(1, bounds);
+        }
+    }
+}
+
+bool BufferPool::catch_up(Buffer& b, const std::uint32_t* pixels, std::string& error) {
+    const std::size_t stride = static_cast<std::size_t>(b.width);
+    bool ok = true;
+    if (b.behind_whole) {
+        ok = write_at(b.fd, pixels, b.bytes, 0);
+    } else {
+        for (const gdi::PixelRect& part : b.behind) {
+            const gdi::PixelRect r = gdi::intersect(part, gdi::PixelRect{0, 0, b.width, b.height});
+            if (r.empty()) continue;
+            const std::size_t first = static_cast<std::size_t>(r.top) * stride;
+            if (r.left == 0 && r.right == b.width) {
+                // Whole rows lie one after another: one write.
+                ok = ok && write_at(b.fd, pixels + first, static_cast<std::size_t>(r.height()) * stride * 4, first * 4);
+                continue;
+            }
+            for (int y = r.top; ok && y < r.bottom; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.left);
+                ok = write_at(b.fd, pixels + at, static_cast<std::size_t>(r.width()) * 4, at * 4);
+            }
+        }
+    }
+    if (!ok) {
+        error = std::string("cannot copy a window's picture: ") + std::strerror(errno);
+        return false;
+    }
+    b.behind.clear();
+    b.behind_whole = false;
+    return true;
 }
 
 }  // namespace velmora::display::wayland

@@ -1,6 +1,11 @@
 // A window's wl_shm buffers: each a memory file of the picture's device size,
 // XRGB8888. The compositor may read a buffer until it releases it, so a
 // picture is never drawn into one it still holds.
+//
+// A buffer keeps its memory file, not a mapping: the window's picture maps
+// the buffer it draws into (wayland_picture.h), and the others are brought up
+// to date through their files, copying only what changed since each last had
+// the picture.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +13,31 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+
 struct wl_shm;
 struct wl_buffer;
 
 namespace velmora::display::wayland {
 
+// A memory file of `bytes` zero bytes, its size sealed; -1, with the reason,
+// when there is none.
+int make_picture_file(std::size_t bytes, std::string& error);
+
 class BufferPool {
 public:
     struct Buffer {
         wl_buffer* buffer = nullptr;
-        std::uint32_t* pixels = nullptr;
+        int fd = -1;
         std::size_t bytes = 0;
         int width = 0;
         int height = 0;
         bool held = false;  // attached and not yet released by the compositor
+        bool mapped = false;  // the window's picture memory is this buffer's file: it is drawn into
+        // What this buffer lacks of the window's latest picture: the parts
+        // drawn since it last had it (all of it while `behind_whole`).
+        Damage behind;
+        bool behind_whole = false;
     };
 
     BufferPool() = default;
@@ -29,12 +45,17 @@ public:
     BufferPool(const BufferPool&) = delete;
     BufferPool& operator=(const BufferPool&) = delete;
 
-    // A buffer of this size the compositor does not hold, made when every
-    // one of that size is held; nullptr, with the reason, when memory fails.
+    // A buffer of this size that the compositor does not hold and that is
+    // not mapped for drawing, made when there is none (a new one lacks the
+    // whole picture); nullptr, with the reason, when memory fails.
     Buffer* free_buffer(wl_shm* shm, int width, int height, std::string& error);
-    // The buffer last filled: shown again after a configure.
-    Buffer* latest() const { return latest_; }
-    void set_latest(Buffer* buffer) { latest_ = buffer; }
+    // `changed` (empty: everything) was drawn into `current`: every other
+    // buffer of its size now lacks it.
+    void drawn(const Buffer* current, const Damage& changed);
+    // Copies what `b` lacks from `pixels` (a picture of b's size, rows of
+    // b's width) into its file; false, with the reason, when the file refuses.
+    static bool catch_up(Buffer& b, const std::uint32_t* pixels, std::string& error);
+    // Forgets every buffer; those the compositor holds go as well.
     void clear();
 
     std::size_t size() const { return buffers_.size(); }
@@ -42,7 +63,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    Buffer* latest_ = nullptr;
 };
 
 }  // namespace velmora::display::wayland
