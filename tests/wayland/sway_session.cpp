@@ -103,6 +103,16 @@ bool SwaySession::start_keyboard() {
       5s, 10ms);
 }
 
+bool SwaySession::stop_keyboard() {
+  keyboard_.reset();
+  return poll_until(
+      [&] {
+        const auto seats = swaymsg({"-t", "get_seats"});
+        return seats && seats->find("\"keyboard\"") == std::string::npos;
+      },
+      5s, 10ms);
+}
+
 bool SwaySession::wtype(const std::vector<std::string>& arguments) {
   LaunchOptions options;
   options.argv = {"wtype"};
@@ -123,9 +133,18 @@ std::optional<std::string> SwaySession::swaymsg(const std::vector<std::string>& 
   return result->out;
 }
 
-std::optional<RgbImage> SwaySession::capture(std::string* error) {
+std::optional<RgbImage> SwaySession::capture(std::string* error) { return grim({"-t", "ppm", "-"}, error); }
+
+std::optional<RgbImage> SwaySession::capture_area(int x, int y, int width, int height, std::string* error) {
+  const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                               std::to_string(height);
+  return grim({"-g", geometry, "-t", "ppm", "-"}, error);
+}
+
+std::optional<RgbImage> SwaySession::grim(const std::vector<std::string>& arguments, std::string* error) {
   LaunchOptions options;
-  options.argv = {"grim", "-t", "ppm", "-"};
+  options.argv = {"grim"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.environment = tool_environment();
   const auto result = run_tool(options, 10s);
   if (!result || !result->status.exited_with(0)) {

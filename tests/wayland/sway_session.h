@@ -31,6 +31,8 @@ class SwaySession {
 
   // Makes the seat's keyboard exist (it has none until a virtual one does).
   bool start_keyboard();
+  // Ends that virtual keyboard; the seat has none again once sway says so.
+  bool stop_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
   // swaymsg with these arguments; its standard output, nullopt on failure.
@@ -38,9 +40,14 @@ class SwaySession {
 
   // The whole output in device pixels.
   std::optional<RgbImage> capture(std::string* error = nullptr);
+  // A rectangle of the layout in logical coordinates, read back in device
+  // pixels: much quicker than the whole output where a few pixels will do.
+  std::optional<RgbImage> capture_area(int x, int y, int width, int height, std::string* error = nullptr);
 
  private:
   Environment tool_environment() const;
+  // grim with these arguments, its PPM decoded.
+  std::optional<RgbImage> grim(const std::vector<std::string>& arguments, std::string* error);
 
   std::string runtime_dir_;
   std::string config_path_;
