@@ -22,14 +22,16 @@ constexpr gid_t kSwayGroup = 65534;
 
 }  // namespace
 
-SwaySession::SwaySession(const std::string& scale) {
+SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
   char pattern[] = "/tmp/velmora-sway-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a runtime directory for sway");
   runtime_dir_ = pattern;
   config_path_ = runtime_dir_ + ".conf";
   {
     std::ofstream config(config_path_);
-    config << "output HEADLESS-1 mode 1920x1080 position 0 0 scale " << scale << "\n"
+    config << "output HEADLESS-1 mode 1920x1080"
+           << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string()) << " position 0 0 scale "
+           << scale << "\n"
            << "xwayland disable\n"
            // No bar, no gaps: nothing but the client on the output.
            << "default_border none\n";
@@ -133,18 +135,9 @@ std::optional<std::string> SwaySession::swaymsg(const std::vector<std::string>& 
   return result->out;
 }
 
-std::optional<RgbImage> SwaySession::capture(std::string* error) { return grim({"-t", "ppm", "-"}, error); }
-
-std::optional<RgbImage> SwaySession::capture_area(int x, int y, int width, int height, std::string* error) {
-  const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
-                               std::to_string(height);
-  return grim({"-g", geometry, "-t", "ppm", "-"}, error);
-}
-
-std::optional<RgbImage> SwaySession::grim(const std::vector<std::string>& arguments, std::string* error) {
+std::optional<RgbImage> SwaySession::capture(std::string* error) {
   LaunchOptions options;
-  options.argv = {"grim"};
-  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.argv = {"grim", "-t", "ppm", "-"};
   options.environment = tool_environment();
   const auto result = run_tool(options, 10s);
   if (!result || !result->status.exited_with(0)) {

@@ -18,7 +18,9 @@ class SwaySession {
  public:
   // Starts sway and waits until its output has a current mode. Throws
   // std::runtime_error, with sway's own complaint, when it does not come up.
-  explicit SwaySession(const std::string& scale);
+  // `refresh_hz`, when given, is the output's refresh rate (60 Hz otherwise):
+  // a faster one shows a commit sooner after it arrives, for timing.
+  explicit SwaySession(const std::string& scale, int refresh_hz = 0);
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -40,14 +42,9 @@ class SwaySession {
 
   // The whole output in device pixels.
   std::optional<RgbImage> capture(std::string* error = nullptr);
-  // A rectangle of the layout in logical coordinates, read back in device
-  // pixels: much quicker than the whole output where a few pixels will do.
-  std::optional<RgbImage> capture_area(int x, int y, int width, int height, std::string* error = nullptr);
 
  private:
   Environment tool_environment() const;
-  // grim with these arguments, its PPM decoded.
-  std::optional<RgbImage> grim(const std::vector<std::string>& arguments, std::string* error);
 
   std::string runtime_dir_;
   std::string config_path_;
