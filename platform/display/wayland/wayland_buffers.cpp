@@ -38,9 +38,12 @@ bool write_at(int fd, const void* from, std::size_t bytes, std::size_t offset) {
 
 }  // namespace
 
-int make_picture_file(std::size_t bytes, std::string& error) {
+int make_picture_file(std::size_t bytes, FilePages pages, std::string& error) {
     const int fd = memfd_create("velmora-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    const auto length = static_cast<off_t>(bytes);
+    // Memory that cannot be had is refused here, not found missing (SIGBUS) when first drawn.
+    if (fd < 0 || ftruncate(fd, length) != 0 ||
+        (pages == FilePages::Allocated && fallocate(fd, 0, 0, length) != 0 && (errno == ENOSPC || errno == ENOMEM))) {
         error = std::string("no memory for a window's picture: ") + std::strerror(errno);
         if (fd >= 0) close(fd);
         return -1;
@@ -71,14 +74,21 @@ BufferPool::Buffer* BufferPool::free_buffer(wl_shm* shm, int width, int height, 
     for (auto& b : buffers_)
         if (!b->held && !b->mapped && b->width == width && b->height == height) return b.get();
 
+    const int fd = make_picture_file(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height),
+                                     FilePages::AsDrawn, error);
+    if (fd < 0) return nullptr;
+    Buffer* made = adopt(shm, fd, width, height);
+    made->behind_whole = true;
+    return made;
+}
+
+BufferPool::Buffer* BufferPool::adopt(wl_shm* shm, int fd, int width, int height) {
     auto made = std::make_unique<Buffer>();
     made->width = width;
     made->height = height;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     made->bytes = stride * static_cast<std::size_t>(height);
-    made->behind_whole = true;
-    made->fd = make_picture_file(made->bytes, error);
-    if (made->fd < 0) return nullptr;
+    made->fd = fd;
     wl_shm_pool* pool = wl_shm_create_pool(shm, made->fd, static_cast<std::int32_t>(made->bytes));
     made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
                                              WL_SHM_FORMAT_XRGB8888);

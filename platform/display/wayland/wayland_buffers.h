@@ -20,9 +20,14 @@ struct wl_buffer;
 
 namespace velmora::display::wayland {
 
+enum class FilePages {
+    AsDrawn,    // pages come as they are first written
+    Allocated,  // every page made now, in batches: about twice as fast as one fault at a time
+};
+
 // A memory file of `bytes` zero bytes, its size sealed; -1, with the reason,
-// when there is none.
-int make_picture_file(std::size_t bytes, std::string& error);
+// when there is none (or, with its pages allocated, not that much memory).
+int make_picture_file(std::size_t bytes, FilePages pages, std::string& error);
 
 class BufferPool {
 public:
@@ -49,6 +54,10 @@ public:
     // not mapped for drawing, made when there is none (a new one lacks the
     // whole picture); nullptr, with the reason, when memory fails.
     Buffer* free_buffer(wl_shm* shm, int width, int height, std::string& error);
+    // A buffer of its own for a memory file made for a width x height
+    // picture (make_picture_file), which it closes when it goes. It has the
+    // file's picture: it lacks nothing.
+    Buffer* adopt(wl_shm* shm, int fd, int width, int height);
     // `changed` (empty: everything) was drawn into `current`: every other
     // buffer of its size now lacks it.
     void drawn(const Buffer* current, const Damage& changed);

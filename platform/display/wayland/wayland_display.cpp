@@ -95,6 +95,7 @@ bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& 
         return false;
     }
     started_ = true;
+    prepare_full_screen_picture();
     report("display: Wayland compositor at %s", socket_path.c_str());
     report_found();
     return true;

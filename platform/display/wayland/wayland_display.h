@@ -192,6 +192,10 @@ private:
     std::map<NativeWindow, std::unique_ptr<Window>> windows_;
     NativeWindow next_id_ = 1;
     std::optional<double> preferred_scale_;  // the compositor's own word, where it gives one
+    // A full-screen picture's memory, made at start for the first window
+    // that fills the first output (wayland_frames.cpp).
+    std::optional<PreparedPicture> prepared_picture_;
+    void prepare_full_screen_picture();
 
     NativeWindow keyboard_window_ = 0;
     NativeWindow pointer_window_ = 0;

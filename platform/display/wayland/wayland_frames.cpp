@@ -44,13 +44,23 @@ bool drawn_over(const WaylandDisplay::Window& w, const BufferPool::Buffer* b) {
 
 }  // namespace
 
+// Sized for the first output, where a window starts full screen unless the
+// compositor puts it elsewhere; the first window whose picture is that size
+// takes it, and once a window is shown without it, it is let go.
+void WaylandDisplay::prepare_full_screen_picture() {
+    const Output* o = outputs_.empty() ? nullptr : outputs_.front().get();
+    if (o == nullptr || o->mode_width <= 0 || o->mode_height <= 0) return;
+    prepared_picture_ =
+        PreparedPicture::make(static_cast<std::size_t>(o->mode_width) * 4 * static_cast<std::size_t>(o->mode_height));
+}
+
 std::unique_ptr<gdi::PixelMemory> WaylandDisplay::surface_memory(NativeWindow window, int width, int height) {
     Window* w = find(window);
     if (w == nullptr || width <= 0 || height <= 0 || !fatal_error_.empty()) return nullptr;
     // What was shown at another size cannot be shown again once drawn at this one.
     if (w->shown != nullptr && (w->shown->width != width || w->shown->height != height)) w->shown = nullptr;
     std::string error;
-    auto memory = PictureMemory::create(w->buffers, shm_, width, height, w->visible, error);
+    auto memory = PictureMemory::create(w->buffers, shm_, width, height, w->visible, prepared_picture_, error);
     if (!memory) {
         report("frames: %s; this picture is copied into a buffer when presented", error.c_str());
         return nullptr;
@@ -91,6 +101,7 @@ void WaylandDisplay::present_changes(NativeWindow window, const gdi::Surface& su
     }
     w->shown = b;
     add_damage(*w, changed);
+    prepared_picture_.reset();
     if (!w->configured) {
         w->pending_frame = true;
         return;
