@@ -23,18 +23,35 @@ constexpr gid_t kSwayGroup = 65534;
 }  // namespace
 
 SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
+  std::ostringstream config;
+  config << "output HEADLESS-1 mode 1920x1080"
+         << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string()) << " position 0 0 scale "
+         << scale << "\n";
+  Environment environment = Environment::inherited();
+  environment.unset("WAYLAND_DISPLAY");
+  environment.set("WLR_BACKENDS", "headless").set("WLR_HEADLESS_OUTPUTS", "1");
+  launch(config.str(), std::move(environment));
+}
+
+SwaySession::SwaySession(SwaySession& host) : host_(&host) {
+  Environment environment = Environment::inherited();
+  // The host's socket by its path: the nested sway is the host's client.
+  environment.set("WAYLAND_DISPLAY", host.socket_path()).set("WLR_BACKENDS", "wayland");
+  launch("", std::move(environment));
+}
+
+void SwaySession::launch(const std::string& output_config, Environment environment) {
   char pattern[] = "/tmp/velmora-sway-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a runtime directory for sway");
   runtime_dir_ = pattern;
   config_path_ = runtime_dir_ + ".conf";
   {
     std::ofstream config(config_path_);
-    config << "output HEADLESS-1 mode 1920x1080"
-           << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string()) << " position 0 0 scale "
-           << scale << "\n"
-           << "xwayland disable\n"
+    config << output_config << "xwayland disable\n"
            // No bar, no gaps: nothing but the client on the output.
-           << "default_border none\n";
+           << "default_border none\n"
+           // A nested sway's outputs keep their own size as more come and go.
+           << "for_window [app_id=\"wlroots\"] floating enable\n";
   }
   chmod(config_path_.c_str(), 0644);
   if (chown(runtime_dir_.c_str(), kSwayUser, kSwayGroup) != 0 || chmod(runtime_dir_.c_str(), 0700) != 0)
@@ -44,11 +61,10 @@ SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
   LaunchOptions options;
   options.argv = {"setpriv", "--reuid=" + std::to_string(kSwayUser), "--regid=" + std::to_string(kSwayGroup),
                   "--clear-groups", "sway", "-c", config_path_};
-  options.environment = Environment::inherited();
-  options.environment.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("SWAYSOCK");
+  options.environment = std::move(environment);
+  options.environment.unset("DISPLAY").unset("SWAYSOCK");
   options.environment.set("XDG_RUNTIME_DIR", runtime_dir_).set("HOME", runtime_dir_);
-  options.environment.set("WLR_BACKENDS", "headless").set("WLR_RENDERER", "pixman");
-  options.environment.set("WLR_LIBINPUT_NO_DEVICES", "1").set("WLR_HEADLESS_OUTPUTS", "1");
+  options.environment.set("WLR_RENDERER", "pixman").set("WLR_LIBINPUT_NO_DEVICES", "1");
   sway_ = std::make_unique<Process>(options);
 
   // Ready once the IPC socket answers with a current mode on the output.
@@ -64,6 +80,11 @@ SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
       10s, 20ms);
   if (!ready || sway_->has_exited())
     throw std::runtime_error("sway did not come up: " + sway_->stderr_text());
+}
+
+bool SwaySession::unplug_output(const std::string& name) {
+  // The nested sway's outputs are the host's windows, titled after them.
+  return host_ != nullptr && host_->swaymsg({"[title=\"wlroots - " + name + "\"]", "kill"}).has_value();
 }
 
 SwaySession::~SwaySession() {

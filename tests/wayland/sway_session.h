@@ -1,7 +1,8 @@
 // A private headless sway for one test: its own runtime directory and
 // config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
 // unprivileged user since sway refuses root; a virtual keyboard (wtype) that
-// stays for the whole session, and grim to read the output back.
+// stays for the whole session, and grim to read the output back. Or a sway
+// nested in such a one, whose outputs can be unplugged.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,11 @@ class SwaySession {
   // `refresh_hz`, when given, is the output's refresh rate (60 Hz otherwise):
   // a faster one shows a commit sooner after it arrives, for timing.
   explicit SwaySession(const std::string& scale, int refresh_hz = 0);
+  // A sway nested in `host`, which must outlive it: each of its outputs is
+  // a window of the host's (WL-1 at first, more through create_output),
+  // sized as the host tiles them, so that an output can be unplugged at run
+  // time, as headless ones cannot be.
+  explicit SwaySession(SwaySession& host);
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -37,6 +43,8 @@ class SwaySession {
   bool stop_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
+  // Unplugs an output of a nested sway by closing its window in the host.
+  bool unplug_output(const std::string& name);
   // swaymsg with these arguments; its standard output, nullopt on failure.
   std::optional<std::string> swaymsg(const std::vector<std::string>& arguments);
 
@@ -45,7 +53,9 @@ class SwaySession {
 
  private:
   Environment tool_environment() const;
+  void launch(const std::string& output_config, Environment environment);
 
+  SwaySession* host_ = nullptr;
   std::string runtime_dir_;
   std::string config_path_;
   std::string socket_path_;

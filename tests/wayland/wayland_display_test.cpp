@@ -283,5 +283,58 @@ TEST_F(WaylandDisplayAtScaleOne, AddedOutputIsANewMonitor) {
   EXPECT_GT(monitors[1].bounds.width, 0);
 }
 
+// An output unplugged at run time (an output of a sway nested in another,
+// whose window there is closed): the monitors follow, the program hears of
+// it, and a window that was on it lives on, on the output that is left.
+TEST(WaylandDisplayOnNestedSway, UnpluggedOutputGoesAndItsWindowStays) {
+  SwaySession host("1");
+  SwaySession nested(host);
+  std::string error;
+  auto display = WaylandDisplay::open(nested.socket_path(), error);
+  ASSERT_NE(display, nullptr) << error;
+  std::vector<Event> events;
+  auto pump = [&] {
+    if (auto e = display->next_event(10)) events.push_back(*e);
+  };
+  ASSERT_EQ(display->monitors().size(), 1u);
+  ASSERT_TRUE(nested.swaymsg({"create_output"}));
+  ASSERT_TRUE(poll_until([&] { return pump(), display->monitors().size() == 2; }, 5s, 1ms));
+
+  // A window on the new output: the one focused when it is shown.
+  ASSERT_TRUE(nested.swaymsg({"focus", "output", "WL-2"}));
+  const auto monitor = display->monitors()[1].bounds;
+  const auto window = display->make_window(WindowRequest{.rect = monitor}, error);
+  ASSERT_TRUE(window) << error;
+  display->set_visible(*window, true);
+  velmora::gdi::Surface surface;
+  surface.resize(monitor.width, monitor.height);
+  display->present(*window, surface);
+  // The outputs are listed in order, each with its windows: the window is
+  // on WL-2 once it comes after that output's name.
+  auto window_on_second_output = [&] {
+    const auto tree = nested.swaymsg({"-t", "get_tree"});
+    if (!tree) return false;
+    const auto output = tree->find("\"name\": \"WL-2\"");
+    const auto view = tree->find("\"app_id\": \"velmora\"");
+    return output != std::string::npos && view != std::string::npos && view > output;
+  };
+  ASSERT_TRUE(poll_until([&] { return pump(), window_on_second_output(); }, 5s, 10ms));
+
+  events.clear();
+  ASSERT_TRUE(nested.unplug_output("WL-2"));
+  EXPECT_TRUE(poll_until([&] { return pump(), display->monitors().size() == 1; }, 5s, 1ms));
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                          [](const Event& e) { return e.kind == EventKind::MonitorsChanged; }));
+  // The window is still there, and its pictures still reach the compositor.
+  EXPECT_EQ(display->fatal_error(), "");
+  const std::size_t committed = display->picture_commit_count(*window);
+  surface.pixels.assign(surface.pixels.size(), 0x00FFFFFF);
+  display->present(*window, surface);
+  EXPECT_TRUE(poll_until([&] { return pump(), display->picture_commit_count(*window) > committed; }, 5s, 1ms));
+  const auto tree = nested.swaymsg({"-t", "get_tree"});
+  ASSERT_TRUE(tree);
+  EXPECT_NE(tree->find("\"app_id\": \"velmora\""), std::string::npos) << "the window went with its output";
+}
+
 }  // namespace
 }  // namespace e2e
