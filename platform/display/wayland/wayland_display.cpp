@@ -109,7 +109,8 @@ void WaylandDisplay::report_found() const {
                device_size(o->logical_y, o->scale()), o->scale(), o->name_text.c_str(), o->integer_scale);
         ++index;
     }
-    report("frames: wl_shm XRGB8888 buffers in device pixels, %s for fractional scales",
+    report("frames: drawn in place in wl_shm XRGB8888 buffers in device pixels, only the changed parts damaged, "
+           "paced by frame callbacks; %s for fractional scales",
            viewporter_ != nullptr ? "wp_viewporter" : "no wp_viewporter (blurred)");
     report("scale: %s", fractional_manager_ != nullptr ? "the compositor's preferred scale (fractional-scale-v1)"
                                                        : "each output's mode over its logical size");
