@@ -3,6 +3,7 @@
 // virtual monitors), x11 (real windows through XCB) and wayland.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,17 @@ struct Monitor {
 // The rectangles of a window's picture (surface pixels) that changed since
 // it was last presented; none listed means the whole picture.
 using Damage = std::vector<gdi::PixelRect>;
+
+// Keeps a list of changed parts short: beyond `most` rectangles, their
+// bounds stand for them all (a little more is shown, or copied, than changed).
+inline void limit_damage(Damage& damage, std::size_t most) {
+    if (damage.size() <= most) return;
+    gdi::PixelRect bounds = damage.front();
+    for (const gdi::PixelRect& r : damage)
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    damage.assign(1, bounds);
+}
 
 // What a native window is for; it decides how a window manager treats it.
 enum class WindowKind {

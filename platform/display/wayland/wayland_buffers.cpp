@@ -89,6 +89,7 @@ BufferPool::Buffer* BufferPool::adopt(wl_shm* shm, int fd, int width, int height
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     made->bytes = stride * static_cast<std::size_t>(height);
     made->fd = fd;
+    made->serial = next_serial_++;
     wl_shm_pool* pool = wl_shm_create_pool(shm, made->fd, static_cast<std::int32_t>(made->bytes));
     made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, static_cast<std::int32_t>(stride),
                                              WL_SHM_FORMAT_XRGB8888);
@@ -99,9 +100,6 @@ BufferPool::Buffer* BufferPool::adopt(wl_shm* shm, int fd, int width, int height
 }
 
 void BufferPool::drawn(const Buffer* current, const Damage& changed) {
-    // Beyond a few rectangles their bounds do: a copy of a little more is
-    // cheaper than a long list to walk.
-    constexpr std::size_t kMostParts = 32;
     for (auto& b : buffers_) {
         if (b.get() == current || b->behind_whole) continue;
         if (current != nullptr && (b->width != current->width || b->height != current->height)) continue;
@@ -111,13 +109,8 @@ void BufferPool::drawn(const Buffer* current, const Damage& changed) {
             continue;
         }
         b->behind.insert(b->behind.end(), changed.begin(), changed.end());
-        if (b->behind.size() > kMostParts) {
-            gdi::PixelRect bounds = b->behind.front();
-            for (const gdi::PixelRect& r : b->behind)
-                bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-                          std::max(bounds.bottom, r.bottom)};
-            b->behind.assign(1, bounds);
-        }
+        // A copy of a little more is cheaper than a long list to walk.
+        limit_damage(b->behind, 32);
     }
 }
 

@@ -33,6 +33,7 @@ class BufferPool {
 public:
     struct Buffer {
         wl_buffer* buffer = nullptr;
+        std::uint64_t serial = 0;  // never reused, unlike the address of a buffer that went
         int fd = -1;
         std::size_t bytes = 0;
         int width = 0;
@@ -72,6 +73,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Buffer>> buffers_;
+    std::uint64_t next_serial_ = 1;
 };
 
 }  // namespace velmora::display::wayland

@@ -347,7 +347,7 @@ void WaylandDisplay::destroy_role(Window& w) {
     // An unmapped surface gets no frame callback: the next one is asked for
     // when it is shown again.
     drop_frame_callback(w);
-    w.attached = nullptr;
+    w.attached = 0;
     wl_surface_attach(w.surface, nullptr, 0, 0);
     wl_surface_commit(w.surface);
 }

@@ -122,7 +122,10 @@ public:
         // into, where it took it from here.
         std::shared_ptr<PictureState> picture;
         BufferPool::Buffer* shown = nullptr;     // holds the picture presented last
-        BufferPool::Buffer* attached = nullptr;  // the compositor's since the role was made
+        // The buffer the compositor has, since the role was made: its serial
+        // (0 for none) and size; a buffer of the pool may go while it is.
+        std::uint64_t attached = 0;
+        int attached_width = 0, attached_height = 0;
         Damage commit_damage;                    // presented since the last commit; empty: none
         bool commit_whole = false;               // ... or all of it
         wl_callback* frame = nullptr;  // pending: the compositor has not asked for the next frame yet

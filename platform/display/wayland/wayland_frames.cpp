@@ -34,6 +34,8 @@ void add_damage(WaylandDisplay::Window& w, const Damage& changed) {
         return;
     }
     w.commit_damage.insert(w.commit_damage.end(), changed.begin(), changed.end());
+    // Presents that wait long for a frame callback would pile damage up.
+    limit_damage(w.commit_damage, 32);
 }
 
 // The picture in `b` was drawn over since it was presented: it is not whole,
@@ -115,7 +117,7 @@ void WaylandDisplay::present_changes(NativeWindow window, const gdi::Surface& su
 
 void WaylandDisplay::commit_picture(Window& w) {
     BufferPool::Buffer* b = w.shown;
-    const bool changed = w.commit_whole || !w.commit_damage.empty() || b != w.attached;
+    const bool changed = w.commit_whole || !w.commit_damage.empty() || (b != nullptr && b->serial != w.attached);
     ++w.commits;
     if (b == nullptr || drawn_over(w, b) || !changed) {
         // The compositor keeps what it shows; a commit still answers an ack.
@@ -138,8 +140,8 @@ void WaylandDisplay::commit_picture(Window& w) {
     }
     // A buffer of another size than the one before, or the first since the
     // role was made, is damaged whole: the compositor has nothing to keep.
-    const bool whole_damage = w.commit_whole || w.attached == nullptr || w.attached->width != b->width ||
-                              w.attached->height != b->height;
+    const bool whole_damage =
+        w.commit_whole || w.attached == 0 || w.attached_width != b->width || w.attached_height != b->height;
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     if (whole_damage) {
         wl_surface_damage_buffer(w.surface, 0, 0, b->width, b->height);
@@ -149,7 +151,9 @@ void WaylandDisplay::commit_picture(Window& w) {
     }
     b->held = true;
     ++w.picture_commits;
-    w.attached = b;
+    w.attached = b->serial;
+    w.attached_width = b->width;
+    w.attached_height = b->height;
     w.commit_damage.clear();
     w.commit_whole = false;
     w.pending_frame = false;

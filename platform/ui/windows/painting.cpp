@@ -134,9 +134,6 @@ gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRec
 }
 
 void mark_drawn(Window& top, const gdi::PixelRect& area) {
-    // Beyond a few rectangles their bounds do as well: a compositor merges
-    // them anyway, and the list stays short.
-    constexpr std::size_t kMostParts = 16;
     top.surface.pixels.prepare_for_drawing();
     top.surface_changed = true;
     const gdi::PixelRect part = gdi::intersect(area, gdi::PixelRect{0, 0, top.surface.width, top.surface.height});
@@ -144,15 +141,9 @@ void mark_drawn(Window& top, const gdi::PixelRect& area) {
     auto& parts = top.changed_parts;
     for (const gdi::PixelRect& p : parts)
         if (p.left <= part.left && p.top <= part.top && p.right >= part.right && p.bottom >= part.bottom) return;
-    if (parts.size() < kMostParts) {
-        parts.push_back(part);
-        return;
-    }
-    gdi::PixelRect bounds = part;
-    for (const gdi::PixelRect& p : parts)
-        bounds = {std::min(bounds.left, p.left), std::min(bounds.top, p.top), std::max(bounds.right, p.right),
-                  std::max(bounds.bottom, p.bottom)};
-    parts.assign(1, bounds);
+    parts.push_back(part);
+    // A compositor merges many rectangles anyway.
+    display::limit_damage(parts, 16);
 }
 
 void mark_whole_for_present(Window& top) {
