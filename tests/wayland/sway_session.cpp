@@ -24,9 +24,9 @@ constexpr gid_t kSwayGroup = 65534;
 
 SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
   std::ostringstream config;
-  config << "output HEADLESS-1 mode 1920x1080"
-         << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string()) << " position 0 0 scale "
-         << scale << "\n";
+  config << "output HEADLESS-1 mode 1920x1080";
+  if (refresh_hz > 0) config << "@" << refresh_hz << "Hz";
+  config << " position 0 0 scale " << scale << "\n";
   Environment environment = Environment::inherited();
   environment.unset("WAYLAND_DISPLAY");
   environment.set("WLR_BACKENDS", "headless").set("WLR_HEADLESS_OUTPUTS", "1");
@@ -84,7 +84,9 @@ void SwaySession::launch(const std::string& output_config, Environment environme
 
 bool SwaySession::unplug_output(const std::string& name) {
   // The nested sway's outputs are the host's windows, titled after them.
-  return host_ != nullptr && host_->swaymsg({"[title=\"wlroots - " + name + "\"]", "kill"}).has_value();
+  std::string window = "[title=\"wlroots - ";
+  window.append(name).append("\"]");
+  return host_ != nullptr && host_->swaymsg({window, "kill"}).has_value();
 }
 
 SwaySession::~SwaySession() {
