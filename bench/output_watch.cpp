@@ -190,8 +190,9 @@ bool OutputWatch::arm(int x, int y, int width, int height, bool now, std::chrono
     s.buffer_known = s.buffer_done = s.ready = s.failed = s.y_invert = false;
     s.frame = zwlr_screencopy_manager_v1_capture_output_region(s.manager, 0, s.output, x, y, width, height);
     zwlr_screencopy_frame_v1_add_listener(s.frame, &kFrameListener, &s);
-    const bool described =
-        s.dispatch_until([&] { return s.failed || (s.manager_version >= 3 ? s.buffer_done : s.buffer_known); }, deadline);
+    // From version 3 on, buffer_done ends the description of the buffers it takes.
+    auto described_now = [&] { return s.failed || (s.manager_version >= 3 ? s.buffer_done : s.buffer_known); };
+    const bool described = s.dispatch_until(described_now, deadline);
     if (!described || s.failed || !s.make_buffer()) return false;
     if (s.manager_version >= 2 && !now)
         zwlr_screencopy_frame_v1_copy_with_damage(s.frame, s.buffer);

@@ -62,7 +62,8 @@ bool corner_is_pattern(const std::uint32_t* pixels, int width, int height, int s
     if (width != kCorner || height != kCorner) return false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t want = full_screen_pattern_pixel(kWidth - kCorner + x, kHeight - kCorner + y, kWidth, kHeight);
+            const std::uint32_t want =
+                full_screen_pattern_pixel(kWidth - kCorner + x, kHeight - kCorner + y, kWidth, kHeight);
             if ((pixels[static_cast<std::size_t>(y) * stride + x] & 0xFFFFFF) != want) return false;
         }
     return true;
@@ -70,7 +71,8 @@ bool corner_is_pattern(const std::uint32_t* pixels, int width, int height, int s
 
 class Bench {
 public:
-    explicit Bench(const std::string& scale_text) : sway_(scale_text, kRefreshHz), scale_(std::atof(scale_text.c_str())) {
+    explicit Bench(const std::string& scale_text)
+        : sway_(scale_text, kRefreshHz), scale_(std::atof(scale_text.c_str())) {
         std::string error;
         watch_ = bench::OutputWatch::open(sway_.socket_path(), error);
         if (!watch_) throw std::runtime_error(error);

@@ -19,8 +19,9 @@ using display::Damage;
 using display::NativeWindow;
 
 bool inside(const Damage& changed, int x, int y) {
-    return std::any_of(changed.begin(), changed.end(),
-                       [&](const gdi::PixelRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+    return std::any_of(changed.begin(), changed.end(), [&](const gdi::PixelRect& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    });
 }
 
 // Compares each presented picture with the one its window presented before.

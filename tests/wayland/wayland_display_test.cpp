@@ -82,7 +82,8 @@ class SwayDisplay {
               const std::uint32_t p = want[static_cast<std::size_t>(y) * 1920 + x];
               if (screen->at(x, y) != Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                                           static_cast<std::uint8_t>(p)}) {
-                first_wrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                first_wrong = std::to_string(x);
+                first_wrong.append(", ").append(std::to_string(y));
                 return false;
               }
             }
@@ -200,7 +201,7 @@ TEST_P(WaylandDisplayOnSway, DrawsInPlaceAndCopiesOnlyWhatChanged) {
     display_->present_changes(window, surface,
                               d.named_whole ? velmora::display::Damage{} : velmora::display::Damage{d.area});
     std::string wrong;
-    ASSERT_TRUE(screen_comes_to(want, wrong)) << "first wrong pixel " << wrong;
+    ASSERT_TRUE(screen_comes_to(want, wrong)) << "first wrong pixel (" << wrong << ")";
   }
   EXPECT_LE(display_->buffer_count(window), 2u);
 }
@@ -253,7 +254,8 @@ TEST_F(WaylandDisplayAtScaleOne, PresentsWaitForTheFrameCallback) {
   display_->present(window, picture(1920, 1080, 0x00444444));
   EXPECT_EQ(display_->picture_commit_count(window), before + 1) << "a present did not wait for the frame callback";
   std::string wrong;
-  EXPECT_TRUE(screen_comes_to(std::vector<std::uint32_t>(1920 * 1080, 0x00444444), wrong)) << wrong;
+  EXPECT_TRUE(screen_comes_to(std::vector<std::uint32_t>(1920 * 1080, 0x00444444), wrong))
+      << "first wrong pixel (" << wrong << ")";
   EXPECT_EQ(display_->picture_commit_count(window), before + 2) << "the waiting presents were not committed once";
 }
 

@@ -40,7 +40,9 @@ std::optional<PreparedPicture> PreparedPicture::make(std::size_t bytes) {
 }
 
 PreparedPicture::PreparedPicture(PreparedPicture&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), view_(std::exchange(other.view_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      view_(std::exchange(other.view_, nullptr)),
+      bytes_(std::exchange(other.bytes_, 0)) {}
 
 PreparedPicture& PreparedPicture::operator=(PreparedPicture&& other) noexcept {
     if (this != &other) {
