@@ -111,9 +111,9 @@ void paint_non_client(HWND hwnd) {
             clip = gdi::intersect(clip, gdi::PixelRect{pc.left - top_rect.left, pc.top - top_rect.top,
                                                        pc.right - top_rect.left, pc.bottom - top_rect.top});
         }
-    mark_drawn(*top, clip);
     HDC dc = gdi::create_dc(gdi::DcTarget{&top->surface, ox, oy, clip, hwnd});
     if (!dc) return;
+    mark_drawn(*top, clip);
     int width = outer.right - outer.left;
     int height = outer.bottom - outer.top;
     RECT whole{0, 0, width, height};

@@ -69,12 +69,12 @@ HDC make_dc(Window& w, const RECT* limit) {
         gdi::PixelRect l{limit->left + ox, limit->top + oy, limit->right + ox, limit->bottom + oy};
         clip = gdi::intersect(clip, l);
     }
+    HDC dc = gdi::create_dc(gdi::DcTarget{surface, ox, oy, clip, w.handle});
     // A device context draws only within its clip, and is made and released
     // within the handling of one message, before the picture is presented:
     // what it draws is presented with the clip.
-    Window* top = wm().top_level_of(w);
-    mark_drawn(*top, clip);
-    return gdi::create_dc(gdi::DcTarget{surface, ox, oy, clip, w.handle});
+    if (dc) mark_drawn(*wm().top_level_of(w), clip);
+    return dc;
 }
 
 }  // namespace

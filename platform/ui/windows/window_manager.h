@@ -170,8 +170,9 @@ enum class PresentWhen {
 void present_changed_surfaces(PresentWhen when = PresentWhen::Now);
 gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRect& clip);
 // The top-level window `top` is about to be drawn into within `area`
-// (surface pixels): its surface is made ready for drawing (see
-// PixelMemory::prepare_for_drawing) and the area is presented next time.
+// (surface pixels), through a device context just made: its surface is made
+// ready for drawing (see PixelMemory::prepare_for_drawing) and the area is
+// presented next time.
 void mark_drawn(Window& top, const gdi::PixelRect& area);
 // The whole picture of `top` is presented next time (shown anew, exposed).
 void mark_whole_for_present(Window& top);
