@@ -64,6 +64,7 @@ bench: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./$(BUILD_DIR)/bench/repaint_bench
 	bench/startup_time.sh $(BUILD_DIR)/velmora
+	bench/wayland_startup_time.sh $(BUILD_DIR)/velmora
 	bench/round_trips.sh $(BUILD_DIR)/velmora
 
 # Installs the program, its desktop entry, icons, manual page and metadata

@@ -66,7 +66,7 @@ class BareSurface {
 public:
     BareSurface(int w, int h) {
         surface_.resize(w, h);
-        dc_ = gdi::create_dc(gdi::DcTarget{&surface_, 0, 0, gdi::PixelRect{0, 0, w, h}, nullptr});
+        dc_ = gdi::create_dc(gdi::DcTarget{&surface_, 0, 0, pixels::PixelRect{0, 0, w, h}, nullptr});
     }
     ~BareSurface() { gdi::delete_dc(dc_); }
     BareSurface(const BareSurface&) = delete;
@@ -75,7 +75,7 @@ public:
     const std::uint32_t* pixels() const { return surface_.pixels.data(); }
 
 private:
-    gdi::Surface surface_;
+    pixels::Surface surface_;
     HDC dc_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // virtual monitors), x11 (real windows through XCB) and wayland.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,21 @@ struct Monitor {
     double scale = 1.0;
     bool operator==(const Monitor&) const = default;
 };
+
+// The rectangles of a window's picture (surface pixels) that changed since
+// it was last presented; none listed means the whole picture.
+using Damage = std::vector<pixels::PixelRect>;
+
+// Keeps a list of changed parts short: beyond `most` rectangles, their
+// bounds stand for them all (a little more is shown, or copied, than changed).
+inline void limit_damage(Damage& damage, std::size_t most) {
+    if (damage.size() <= most) return;
+    pixels::PixelRect bounds = damage.front();
+    for (const pixels::PixelRect& r : damage)
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    damage.assign(1, bounds);
+}
 
 // What a native window is for; it decides how the desktop treats it.
 enum class WindowKind {
@@ -151,9 +167,16 @@ public:
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;
     // Shows the surface's pixels in the window (top-left aligned, clipped to the window).
     virtual void present(NativeWindow window, const pixels::Surface& surface) = 0;
+    // The same, told which parts of the picture changed since the window's
+    // last present; a display that can show just those parts does. A display
+    // that cannot shows the whole picture.
+    virtual void present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& /*changed*/) {
+        present(window, surface);
+    }
     // Memory for the picture of a top-level window, width x height pixels,
     // that the display shows without copying it (its server reads it in
-    // place); nullptr where it has none, and the surface takes its own.
+    // place, a compositor maps it); nullptr where it has none, and the
+    // surface takes its own.
     virtual std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
         return nullptr;
     }

@@ -20,36 +20,42 @@ std::string reason(const char* what) { return std::string(what) + ": " + std::st
 
 }  // namespace
 
-std::optional<MemoryFile> MemoryFile::make(const char* name, std::size_t bytes, Prefault prefault,
-                                           std::string& error) {
+int make_sealed_memory_file(const char* name, std::size_t bytes, Prefault prefault, std::string& error) {
     if (bytes == 0) {
         error = "no memory file of no size";
-        return std::nullopt;
+        return -1;
     }
     // A memory file passed to the other side: nothing to remove afterwards,
     // and it goes away with the last of the mappings.
     const int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         error = reason("cannot make a memory file");
-        return std::nullopt;
+        return -1;
     }
     const auto length = static_cast<off_t>(bytes);
     if (ftruncate(fd, length) != 0) {
         error = reason("cannot size a memory file");
         close(fd);
-        return std::nullopt;
+        return -1;
     }
     // The size is fixed for as long as anyone maps it.
-    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
     // Pages made through the file come in batches, about twice as fast as
-    // one fault at a time through the mapping, which then only maps them.
+    // one fault at a time through a mapping, which then only maps them.
     // Memory that cannot be had is refused here, not found missing (SIGBUS)
     // when first drawn.
     if (prefault != Prefault::None && fallocate(fd, 0, 0, length) != 0 && (errno == ENOSPC || errno == ENOMEM)) {
         error = reason("no memory for a memory file");
         close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+std::optional<MemoryFile> MemoryFile::make(const char* name, std::size_t bytes, Prefault prefault,
+                                           std::string& error) {
+    const int fd = make_sealed_memory_file(name, bytes, prefault, error);
+    if (fd < 0) return std::nullopt;
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         error = reason("cannot map a memory file");

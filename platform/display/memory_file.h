@@ -18,6 +18,12 @@ enum class Prefault {
     PopulateAndTouch,
 };
 
+// A memory file of `bytes` zero bytes whose size is sealed (so that whoever
+// maps it never finds pages missing), not mapped here; with `prefault` other
+// than None every page is allocated now. Its descriptor, or -1 with the
+// reason in `error`.
+int make_sealed_memory_file(const char* name, std::size_t bytes, Prefault prefault, std::string& error);
+
 class MemoryFile {
 public:
     // `bytes` of zeroed memory in a file that cannot shrink (so that whoever

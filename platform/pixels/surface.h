@@ -31,6 +31,11 @@ public:
     virtual ~PixelMemory() = default;
     // At least width * height pixels, zero at first, valid while this lives.
     virtual std::uint32_t* data() = 0;
+    // Called before anything is drawn into the memory: a display whose
+    // screen may still be reading the picture puts other memory with the same
+    // picture in its place (at the same address), so that nothing is drawn
+    // into what is being shown.
+    virtual void prepare_for_drawing() {}
 };
 
 // A surface's pixels: in memory of its own, or in memory provided from
@@ -62,6 +67,10 @@ public:
     operator std::vector<std::uint32_t>() const { return {begin(), end()}; }
     // The memory provided from outside, if the pixels live there.
     const PixelMemory* provided() const { return provided_.get(); }
+    // Ahead of drawing: see PixelMemory::prepare_for_drawing.
+    void prepare_for_drawing() {
+        if (provided_) provided_->prepare_for_drawing();
+    }
 
 private:
     std::vector<std::uint32_t> own_;

@@ -45,7 +45,7 @@ class ColourDialogOnSway : public ProgramOnSway {
 TEST_P(ColourDialogOnSway, TypedColourAndEnterReachTheFrameAndTheSwatch) {
   // Checked before there is a cursor to draw over it.
   ASSERT_TRUE(shows_exact_window(1920, 1080));
-  ASSERT_TRUE(sway_->start_pointer()) << "the virtual pointer did not appear";
+  ASSERT_TRUE(sway_->start_pointer(VELMORA_VIRTUAL_POINTER)) << "the virtual pointer did not appear";
   const auto [button_x, button_y] = on_window((kBorderColorButton.left + kBorderColorButton.right) / 2,
                                               (kBorderColorButton.top + kBorderColorButton.bottom) / 2);
   ASSERT_TRUE(sway_->pointer_move(button_x, button_y));

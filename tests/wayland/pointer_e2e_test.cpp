@@ -26,7 +26,7 @@ class PointerOnSway : public ProgramOnSway {
     ASSERT_NO_FATAL_FAILURE(ProgramOnSway::SetUp());
     // The first frame is checked before there is a cursor to draw over it.
     ASSERT_TRUE(shows_exact_window(1920, 1080));
-    ASSERT_TRUE(sway_->start_pointer()) << "the virtual pointer did not appear";
+    ASSERT_TRUE(sway_->start_pointer(VELMORA_VIRTUAL_POINTER)) << "the virtual pointer did not appear";
   }
 
   int restored_width() const { return device(400); }

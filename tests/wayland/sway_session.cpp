@@ -21,17 +21,36 @@ constexpr gid_t kSwayGroup = 65534;
 
 }  // namespace
 
-SwaySession::SwaySession(const std::string& scale) {
+SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
+  std::ostringstream config;
+  config << "output HEADLESS-1 mode 1920x1080";
+  if (refresh_hz > 0) config << "@" << refresh_hz << "Hz";
+  config << " position 0 0 scale " << scale << "\n";
+  Environment environment = Environment::inherited();
+  environment.unset("WAYLAND_DISPLAY");
+  environment.set("WLR_BACKENDS", "headless").set("WLR_HEADLESS_OUTPUTS", "1");
+  launch(config.str(), std::move(environment));
+}
+
+SwaySession::SwaySession(SwaySession& host) : host_(&host) {
+  Environment environment = Environment::inherited();
+  // The host's socket by its path: the nested sway is the host's client.
+  environment.set("WAYLAND_DISPLAY", host.socket_path()).set("WLR_BACKENDS", "wayland");
+  launch("", std::move(environment));
+}
+
+void SwaySession::launch(const std::string& output_config, Environment environment) {
   char pattern[] = "/tmp/velmora-sway-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a runtime directory for sway");
   runtime_dir_ = pattern;
   config_path_ = runtime_dir_ + ".conf";
   {
     std::ofstream config(config_path_);
-    config << "output HEADLESS-1 mode 1920x1080 position 0 0 scale " << scale << "\n"
-           << "xwayland disable\n"
+    config << output_config << "xwayland disable\n"
            // No bar, no gaps: nothing but the client on the output.
-           << "default_border none\n";
+           << "default_border none\n"
+           // A nested sway's outputs keep their own size as more come and go.
+           << "for_window [app_id=\"wlroots\"] floating enable\n";
   }
   chmod(config_path_.c_str(), 0644);
   if (chown(runtime_dir_.c_str(), kSwayUser, kSwayGroup) != 0 || chmod(runtime_dir_.c_str(), 0700) != 0)
@@ -41,11 +60,10 @@ SwaySession::SwaySession(const std::string& scale) {
   LaunchOptions options;
   options.argv = {"setpriv", "--reuid=" + std::to_string(kSwayUser), "--regid=" + std::to_string(kSwayGroup),
                   "--clear-groups", "sway", "-c", config_path_};
-  options.environment = Environment::inherited();
-  options.environment.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("SWAYSOCK");
+  options.environment = std::move(environment);
+  options.environment.unset("DISPLAY").unset("SWAYSOCK");
   options.environment.set("XDG_RUNTIME_DIR", runtime_dir_).set("HOME", runtime_dir_);
-  options.environment.set("WLR_BACKENDS", "headless").set("WLR_RENDERER", "pixman");
-  options.environment.set("WLR_LIBINPUT_NO_DEVICES", "1").set("WLR_HEADLESS_OUTPUTS", "1");
+  options.environment.set("WLR_RENDERER", "pixman").set("WLR_LIBINPUT_NO_DEVICES", "1");
   sway_ = std::make_unique<Process>(options);
 
   // Ready once the IPC socket answers with a current mode on the output.
@@ -61,6 +79,13 @@ SwaySession::SwaySession(const std::string& scale) {
       10s, 20ms);
   if (!ready || sway_->has_exited())
     throw std::runtime_error("sway did not come up: " + sway_->stderr_text());
+}
+
+bool SwaySession::unplug_output(const std::string& name) {
+  // The nested sway's outputs are the host's windows, titled after them.
+  std::string window = "[title=\"wlroots - ";
+  window.append(name).append("\"]");
+  return host_ != nullptr && host_->swaymsg({window, "kill"}).has_value();
 }
 
 SwaySession::~SwaySession() {
@@ -107,10 +132,10 @@ bool SwaySession::start_keyboard() {
       5s, 10ms);
 }
 
-bool SwaySession::start_pointer() {
+bool SwaySession::start_pointer(const std::string& tool) {
   if (pointer_) return true;
   LaunchOptions options;
-  options.argv = {VELMORA_VIRTUAL_POINTER};
+  options.argv = {tool};
   options.environment = tool_environment();
   options.stdin_stream = true;
   pointer_ = std::make_unique<Process>(options);
@@ -123,6 +148,16 @@ bool SwaySession::start_pointer() {
       [&] {
         const auto seats = swaymsg({"-t", "get_seats"});
         return seats && seats->find("\"pointer\"") != std::string::npos;
+      },
+      5s, 10ms);
+}
+
+bool SwaySession::stop_keyboard() {
+  keyboard_.reset();
+  return poll_until(
+      [&] {
+        const auto seats = swaymsg({"-t", "get_seats"});
+        return seats && seats->find("\"keyboard\"") == std::string::npos;
       },
       5s, 10ms);
 }

@@ -2,7 +2,8 @@
 // config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
 // unprivileged user since sway refuses root; a virtual keyboard (wtype) and a
 // virtual pointer (our virtual_pointer tool) that each stay for the whole
-// session once started, and grim to read the output back.
+// session once started, and grim to read the output back. Or a sway nested
+// in such a one, whose outputs can be unplugged.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,14 @@ class SwaySession {
  public:
   // Starts sway and waits until its output has a current mode. Throws
   // std::runtime_error, with sway's own complaint, when it does not come up.
-  explicit SwaySession(const std::string& scale);
+  // `refresh_hz`, when given, is the output's refresh rate (60 Hz otherwise):
+  // a faster one shows a commit sooner after it arrives, for timing.
+  explicit SwaySession(const std::string& scale, int refresh_hz = 0);
+  // A sway nested in `host`, which must outlive it: each of its outputs is
+  // a window of the host's (WL-1 at first, more through create_output),
+  // sized as the host tiles them, so that an output can be unplugged at run
+  // time, as headless ones cannot be.
+  explicit SwaySession(SwaySession& host);
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -32,12 +40,15 @@ class SwaySession {
 
   // Makes the seat's keyboard exist (it has none until a virtual one does).
   bool start_keyboard();
+  // Ends that virtual keyboard; the seat has none again once sway says so.
+  bool stop_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
-  // Makes the seat's pointer exist. It stays until the session ends: sway 1.7
-  // was seen to crash when a virtual pointer went while clients stayed. From
-  // then on grim's captures show the cursor where the pointer is.
-  bool start_pointer();
+  // Makes the seat's pointer exist through `tool` (virtual_pointer). It stays
+  // until the session ends: sway 1.7 was seen to crash when a virtual pointer
+  // went while clients stayed. From then on grim's captures show the cursor
+  // where the pointer is.
+  bool start_pointer(const std::string& tool);
   // One command to the pointer (see virtual_pointer.cpp): "move 120 80" in
   // device pixels of the output, "press left", "release left", "click left",
   // "sync". Returns once the compositor has processed it; false, with the
@@ -45,6 +56,8 @@ class SwaySession {
   bool pointer(const std::string& command, std::string* error = nullptr);
   bool pointer_move(int x, int y) { return pointer("move " + std::to_string(x) + " " + std::to_string(y)); }
 
+  // Unplugs an output of a nested sway by closing its window in the host.
+  bool unplug_output(const std::string& name);
   // swaymsg with these arguments; its standard output, nullopt on failure.
   std::optional<std::string> swaymsg(const std::vector<std::string>& arguments);
 
@@ -53,7 +66,9 @@ class SwaySession {
 
  private:
   Environment tool_environment() const;
+  void launch(const std::string& output_config, Environment environment);
 
+  SwaySession* host_ = nullptr;
   std::string runtime_dir_;
   std::string config_path_;
   std::string socket_path_;

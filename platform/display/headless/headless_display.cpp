@@ -110,9 +110,14 @@ void HeadlessDisplay::set_title(NativeWindow window, const std::string& utf8_tit
 }
 
 void HeadlessDisplay::present(NativeWindow window, const pixels::Surface& surface) {
+    present_changes(window, surface, {});
+}
+
+void HeadlessDisplay::present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& changed) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     if (keep_frames_) it->second.shown = surface;
+    it->second.changed = changed;
     ++it->second.presents;
     if (on_present) on_present(window);
 }

@@ -26,6 +26,7 @@ public:
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
     void present(NativeWindow window, const pixels::Surface& surface) override;
+    void present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& changed) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override { return now_; }
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -102,6 +103,7 @@ public:
         bool fullscreen = false;
         bool iconic = false;  // minimised: shown as an icon, visible or not
         pixels::Surface shown;  // the last presented picture
+        Damage changed;      // what its present said changed (empty: all of it)
         int presents = 0;
     };
     const std::map<NativeWindow, NativeRecord>& windows() const { return windows_; }

@@ -95,6 +95,7 @@ bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& 
         return false;
     }
     started_ = true;
+    prepare_full_screen_picture();
     report("display: Wayland compositor at %s", socket_path.c_str());
     report_found();
     return true;
@@ -108,7 +109,8 @@ void WaylandDisplay::report_found() const {
                device_size(o->logical_y, o->scale()), o->scale(), o->name_text.c_str(), o->integer_scale);
         ++index;
     }
-    report("frames: wl_shm XRGB8888 buffers in device pixels, %s for fractional scales",
+    report("frames: drawn in place in wl_shm XRGB8888 buffers in device pixels, only the changed parts damaged, "
+           "paced by frame callbacks; %s for fractional scales",
            viewporter_ != nullptr ? "wp_viewporter" : "no wp_viewporter (blurred)");
     report("scale: %s", fractional_manager_ != nullptr ? "the compositor's preferred scale (fractional-scale-v1)"
                                                        : "each output's mode over its logical size");
@@ -279,6 +281,12 @@ std::optional<NativeWindow> WaylandDisplay::make_window(const WindowRequest& req
 }
 
 WaylandDisplay::Window::~Window() {
+    if (frame != nullptr) wl_callback_destroy(frame);
+    // The picture memory may outlive the window: it keeps its mapping only.
+    if (picture) {
+        picture->pool = nullptr;
+        picture->mapped = nullptr;
+    }
     buffers.clear();
     if (toplevel != nullptr) xdg_toplevel_destroy(toplevel);
     if (xdg != nullptr) xdg_surface_destroy(xdg);
@@ -335,6 +343,10 @@ void WaylandDisplay::destroy_role(Window& w) {
     w.toplevel = nullptr;
     w.xdg = nullptr;
     w.configured = false;
+    // An unmapped surface gets no frame callback: the next one is asked for
+    // when it is shown again.
+    drop_frame_callback(w);
+    w.attached = 0;
     wl_surface_attach(w.surface, nullptr, 0, 0);
     wl_surface_commit(w.surface);
 }
@@ -383,50 +395,6 @@ Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     return Result::success();
 }
 
-void WaylandDisplay::present(NativeWindow window, const pixels::Surface& surface) {
-    Window* w = find(window);
-    if (w == nullptr || surface.width <= 0 || surface.height <= 0) return;
-    std::string error;
-    BufferPool::Buffer* b = w->buffers.free_buffer(shm_, surface.width, surface.height, error);
-    if (b == nullptr) {
-        report("frames: %s; the picture is not shown", error.c_str());
-        return;
-    }
-    std::memcpy(b->pixels, surface.pixels.data(), b->bytes);
-    w->buffers.set_latest(b);
-    if (w->configured)
-        commit_picture(*w);
-    else
-        w->pending_frame = true;
-}
-
-void WaylandDisplay::commit_picture(Window& w) {
-    BufferPool::Buffer* b = w.buffers.latest();
-    if (b == nullptr) {
-        wl_surface_commit(w.surface);
-        return;
-    }
-    // Device pixels at every scale: a whole scale through the buffer scale,
-    // any other through a viewport the logical size of the picture.
-    const double scale = window_scale(w);
-    const int whole = static_cast<int>(std::lround(scale));
-    const bool whole_scale = std::abs(scale - whole) < 1e-6 && b->width % whole == 0 && b->height % whole == 0;
-    if (whole_scale || w.viewport == nullptr) {
-        wl_surface_set_buffer_scale(w.surface, whole_scale ? whole : 1);
-        if (w.viewport != nullptr) wp_viewport_set_destination(w.viewport, -1, -1);
-    } else {
-        wl_surface_set_buffer_scale(w.surface, 1);
-        wp_viewport_set_destination(w.viewport, std::max(1, device_size(b->width, 1.0 / scale)),
-                                    std::max(1, device_size(b->height, 1.0 / scale)));
-    }
-    wl_surface_attach(w.surface, b->buffer, 0, 0);
-    wl_surface_damage_buffer(w.surface, 0, 0, b->width, b->height);
-    b->held = true;
-    w.pending_frame = false;
-    wl_surface_commit(w.surface);
-    wl_display_flush(display_);
-}
-
 void WaylandDisplay::configure_toplevel(Window& /*window*/, int /*width*/, int /*height*/) {
     // The size is the program's: a full-screen window is the output's size
     // already, and a restored one is fixed by its least and most size.
@@ -451,6 +419,27 @@ void WaylandDisplay::preferred_scale(Window& /*window*/, std::uint32_t scale_120
     preferred_scale_ = scale;
     report("scale: the compositor prefers %g", scale);
     if (started_) push({.kind = EventKind::MonitorsChanged});
+}
+
+std::size_t WaylandDisplay::commit_count(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second->commits;
+}
+
+std::size_t WaylandDisplay::picture_commit_count(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second->picture_commits;
+}
+
+bool WaylandDisplay::awaits_frame(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    return it != windows_.end() && it->second->frame != nullptr;
+}
+
+bool WaylandDisplay::picture_buffer_held(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second->picture || it->second->picture->mapped == nullptr) return false;
+    return it->second->picture->mapped->held;
 }
 
 std::size_t WaylandDisplay::buffer_count(NativeWindow window) const {

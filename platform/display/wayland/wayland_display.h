@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "display/wayland/wayland_buffers.h"
+#include "display/wayland/wayland_picture.h"
 
 struct wl_display;
 struct wl_registry;
@@ -24,6 +25,7 @@ struct wl_output;
 struct wl_surface;
 struct wl_keyboard;
 struct wl_pointer;
+struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -56,6 +58,8 @@ public:
     void set_visible(NativeWindow window, bool visible) override;
     void set_title(NativeWindow window, const std::string& utf8_title) override;
     void present(NativeWindow window, const pixels::Surface& surface) override;
+    void present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& changed) override;
+    std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -72,6 +76,18 @@ public:
     // how many the compositor holds now.
     std::size_t buffer_count(NativeWindow window) const;
     std::size_t buffers_held(NativeWindow window) const;
+    // How many times a window's surface was committed after a present or an
+    // ack, with or without a picture; how many of those carried a picture;
+    // and whether a frame callback is pending (a present now waits for it).
+    // For tests.
+    std::size_t commit_count(NativeWindow window) const;
+    std::size_t picture_commit_count(NativeWindow window) const;
+    bool awaits_frame(NativeWindow window) const;
+    // Whether the compositor holds the buffer the window's picture memory is
+    // mapped to (nothing may be drawn then), for tests.
+    bool picture_buffer_held(NativeWindow window) const;
+    // Whether the seat has a keyboard now, for tests.
+    bool has_keyboard() const { return keyboard_ != nullptr; }
 
     // Listener entry points (wayland_listeners.cpp); not for callers.
     struct Output {
@@ -105,6 +121,20 @@ public:
         bool pending_frame = false;  // a picture waits for the configure
         Output* output = nullptr;    // the output the surface entered last
         BufferPool buffers;
+        // Frames (wayland_frames.cpp). The surface memory the platform draws
+        // into, where it took it from here.
+        std::shared_ptr<PictureState> picture;
+        BufferPool::Buffer* shown = nullptr;     // holds the picture presented last
+        // The buffer the compositor has, since the role was made: its serial
+        // (0 for none) and size; a buffer of the pool may go while it is.
+        std::uint64_t attached = 0;
+        int attached_width = 0, attached_height = 0;
+        Damage commit_damage;                    // presented since the last commit; empty: none
+        bool commit_whole = false;               // ... or all of it
+        wl_callback* frame = nullptr;  // pending: the compositor has not asked for the next frame yet
+        bool frame_waiting = false;    // a present waits for that callback
+        std::size_t commits = 0;
+        std::size_t picture_commits = 0;
         Window() = default;
         ~Window();
         Window(const Window&) = delete;
@@ -123,6 +153,7 @@ public:
     void pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed);
     void configure_toplevel(Window& window, int width, int height);
     void configure_surface(Window& window, std::uint32_t serial);
+    void frame_done(Window& window);
     void close_requested(Window& window) { push({.kind = EventKind::CloseRequest, .window = window.id}); }
     void surface_entered(Window& window, wl_output* output);
     void preferred_scale(Window& window, std::uint32_t scale_120);
@@ -137,6 +168,7 @@ private:
     void apply_size_limits(Window& window);
     void destroy_role(Window& window);
     void commit_picture(Window& window);
+    void drop_frame_callback(Window& window);
     // The scale of the output the window is on (the first output before it entered one).
     double window_scale(const Window& window) const;
     Output* output_of(const Window& window) const;
@@ -166,6 +198,10 @@ private:
     std::map<NativeWindow, std::unique_ptr<Window>> windows_;
     NativeWindow next_id_ = 1;
     std::optional<double> preferred_scale_;  // the compositor's own word, where it gives one
+    // A full-screen picture's memory, made at start for the first window
+    // that fills the first output (wayland_frames.cpp).
+    std::optional<PreparedPicture> prepared_picture_;
+    void prepare_full_screen_picture();
 
     NativeWindow keyboard_window_ = 0;
     NativeWindow pointer_window_ = 0;

@@ -190,7 +190,7 @@ void translate_display_event(const display::Event& e) {
             post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case display::EventKind::Exposed:
-        if (HWND hwnd = top_level_for_native(e.window)) m.find(hwnd)->surface_changed = true;
+        if (HWND hwnd = top_level_for_native(e.window)) mark_whole_for_present(*m.find(hwnd));
         break;
     case display::EventKind::Quit:
         PostQuitMessage(0);

@@ -113,7 +113,7 @@ void paint_non_client(HWND hwnd) {
         }
     HDC dc = gdi::create_dc(gdi::DcTarget{&top->surface, ox, oy, clip, hwnd});
     if (!dc) return;
-    top->surface_changed = true;
+    mark_drawn(*top, clip);
     int width = outer.right - outer.left;
     int height = outer.bottom - outer.top;
     RECT whole{0, 0, width, height};

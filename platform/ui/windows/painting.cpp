@@ -70,7 +70,10 @@ HDC make_dc(Window& w, const RECT* limit) {
         clip = gdi::intersect(clip, l);
     }
     HDC dc = gdi::create_dc(gdi::DcTarget{surface, ox, oy, clip, w.handle});
-    if (dc) wm().top_level_of(w)->surface_changed = true;
+    // A device context draws only within its clip, and is made and released
+    // within the handling of one message, before the picture is presented:
+    // what it draws is presented with the clip.
+    if (dc) mark_drawn(*wm().top_level_of(w), clip);
     return dc;
 }
 
@@ -130,6 +133,25 @@ gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRec
     return &top->surface;
 }
 
+void mark_drawn(Window& top, const gdi::PixelRect& area) {
+    top.surface.pixels.prepare_for_drawing();
+    top.surface_changed = true;
+    const gdi::PixelRect part = gdi::intersect(area, gdi::PixelRect{0, 0, top.surface.width, top.surface.height});
+    if (top.changed_whole || part.empty()) return;
+    auto& parts = top.changed_parts;
+    for (const gdi::PixelRect& p : parts)
+        if (p.left <= part.left && p.top <= part.top && p.right >= part.right && p.bottom >= part.bottom) return;
+    parts.push_back(part);
+    // A compositor merges many rectangles anyway.
+    display::limit_damage(parts, 16);
+}
+
+void mark_whole_for_present(Window& top) {
+    top.surface_changed = true;
+    top.changed_whole = true;
+    top.changed_parts.clear();
+}
+
 bool resize_surface(Window& top) {
     // The largest picture a window may have: beyond any screen made, and well
     // within what the machine can give.
@@ -141,7 +163,7 @@ bool resize_surface(Window& top) {
     int width = std::max(0, static_cast<int>(top.rect.right - top.rect.left));
     int height = std::max(0, static_cast<int>(top.rect.bottom - top.rect.top));
     if (width == top.surface.width && height == top.surface.height) return true;
-    top.surface_changed = true;
+    mark_whole_for_present(top);
     // The old picture goes before the new one is asked for: a resized window
     // is drawn anew, and holding both would add the two at their peak.
     top.surface.resize(0, 0);
@@ -183,7 +205,12 @@ void present_changed_surfaces(PresentWhen when) {
             m.display().set_visible(w->native, true);
             w->native_shown = true;
         }
-        m.display().present(w->native, w->surface);
+        // Nothing listed means the whole picture changed (or another cause than drawing marked it).
+        display::Damage changed;
+        if (!w->changed_whole) changed.swap(w->changed_parts);
+        w->changed_parts.clear();
+        w->changed_whole = false;
+        m.display().present_changes(w->native, w->surface, changed);
         emit({TraceEvent::Kind::Present, hwnd, true, RECT{}, false});
     }
 }

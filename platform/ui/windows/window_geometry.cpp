@@ -44,7 +44,7 @@ void place_native(WindowManager& m, Window& w) {
     // next show gives it back. A hidden one goes, icon and all.
     const bool iconic = w.show_state == ShowState::Minimized && (w.style & WS_VISIBLE);
     if (native_should_show(w)) {
-        w.surface_changed = true;
+        mark_whole_for_present(w);
     } else if (iconic) {
         w.native_shown = false;
     } else if (w.native_shown || w.show_state == ShowState::Minimized) {

@@ -74,6 +74,10 @@ struct Window {
     display::NativeWindow native = 0;
     gdi::Surface surface;
     bool surface_changed = false;
+    // The parts of the surface drawn into since it was last presented
+    // (mark_drawn); the whole of it while changed_whole is set or none is listed.
+    display::Damage changed_parts;
+    bool changed_whole = false;
     bool native_shown = false;  // mapped on the display
     bool native_fullscreen = false;  // in the display's full-screen state
 };
@@ -165,6 +169,13 @@ enum class PresentWhen {
 };
 void present_changed_surfaces(PresentWhen when = PresentWhen::Now);
 gdi::Surface* surface_for(Window& w, int& origin_x, int& origin_y, gdi::PixelRect& clip);
+// The top-level window `top` is about to be drawn into within `area`
+// (surface pixels), through a device context just made: its surface is made
+// ready for drawing (see PixelMemory::prepare_for_drawing) and the area is
+// presented next time.
+void mark_drawn(Window& top, const gdi::PixelRect& area);
+// The whole picture of `top` is presented next time (shown anew, exposed).
+void mark_whole_for_present(Window& top);
 // Gives a top-level window a surface of its size; false (and an empty
 // surface) when that size cannot be had.
 [[nodiscard]] bool resize_surface(Window& top);
