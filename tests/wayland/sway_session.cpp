@@ -21,7 +21,7 @@ constexpr gid_t kSwayGroup = 65534;
 
 }  // namespace
 
-SwaySession::SwaySession(const std::string& scale) {
+SwaySession::SwaySession(const std::string& scale, const std::string& extra_config) {
   char pattern[] = "/tmp/velmora-sway-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a runtime directory for sway");
   runtime_dir_ = pattern;
@@ -31,7 +31,8 @@ SwaySession::SwaySession(const std::string& scale) {
     config << "output HEADLESS-1 mode 1920x1080 position 0 0 scale " << scale << "\n"
            << "xwayland disable\n"
            // No bar, no gaps: nothing but the client on the output.
-           << "default_border none\n";
+           << "default_border none\n"
+           << extra_config;
   }
   chmod(config_path_.c_str(), 0644);
   if (chown(runtime_dir_.c_str(), kSwayUser, kSwayGroup) != 0 || chmod(runtime_dir_.c_str(), 0700) != 0)
@@ -156,6 +157,18 @@ bool SwaySession::wtype(const std::vector<std::string>& arguments) {
   options.environment = tool_environment();
   const auto result = run_tool(options, 5s);
   return result && result->status.exited_with(0);
+}
+
+std::unique_ptr<Process> SwaySession::start_wtype(const std::vector<std::string>& arguments) {
+  LaunchOptions options;
+  options.argv = {"wtype"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.environment = tool_environment();
+  return std::make_unique<Process>(options);
+}
+
+void SwaySession::kill_compositor() {
+  if (sway_ && !sway_->has_exited()) sway_->kill();
 }
 
 std::optional<std::string> SwaySession::swaymsg(const std::vector<std::string>& arguments) {

@@ -1,8 +1,9 @@
 // A private headless sway for one test: its own runtime directory and
-// config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
-// unprivileged user since sway refuses root; a virtual keyboard (wtype) and a
-// virtual pointer (our virtual_pointer tool) that each stay for the whole
-// session once started, and grim to read the output back.
+// config (one 1920 x 1080 output at the given scale, no Xwayland, and any
+// further lines the test gives), run as an unprivileged user since sway
+// refuses root; a virtual keyboard (wtype) and a virtual pointer (our
+// virtual_pointer tool) that each stay for the whole session once started,
+// and grim to read the output back.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,7 @@ class SwaySession {
  public:
   // Starts sway and waits until its output has a current mode. Throws
   // std::runtime_error, with sway's own complaint, when it does not come up.
-  explicit SwaySession(const std::string& scale);
+  explicit SwaySession(const std::string& scale, const std::string& extra_config = "");
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -34,6 +35,9 @@ class SwaySession {
   bool start_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
+  // wtype started and left running, for keys held while the test goes on:
+  // ("-P", "a", "-s", "1000", "-p", "a") holds A for a second.
+  std::unique_ptr<Process> start_wtype(const std::vector<std::string>& arguments);
   // Makes the seat's pointer exist. It stays until the session ends: sway 1.7
   // was seen to crash when a virtual pointer went while clients stayed. From
   // then on grim's captures show the cursor where the pointer is.
@@ -50,6 +54,9 @@ class SwaySession {
 
   // The whole output in device pixels.
   std::optional<RgbImage> capture(std::string* error = nullptr);
+
+  // Ends the compositor at once, as a crash would, under its clients.
+  void kill_compositor();
 
  private:
   Environment tool_environment() const;
