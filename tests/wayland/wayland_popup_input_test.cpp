@@ -2,7 +2,8 @@
 // shows at the asked place relative to its parent and reports where the
 // compositor kept it on the screen, the compositor's dismissal reaches the
 // program as a close request, popups go before their parents, and a held
-// key repeats at the compositor's rate after its delay.
+// key repeats at the compositor's rate after its delay until it is let go,
+// another key is pressed or the keyboard goes to another window.
 
 #include <gtest/gtest.h>
 
@@ -227,12 +228,14 @@ struct HoldCase {
 };
 std::ostream& operator<<(std::ostream& out, const HoldCase& c) { return out << c.name; }
 
+std::string repeat_config() {
+  return "input type:keyboard {\n  repeat_delay " + std::to_string(kRepeatDelayMs) + "\n  repeat_rate " +
+         std::to_string(kRepeatRate) + "\n}\n";
+}
+
 class WaylandKeyRepeat : public WaylandDisplayFixture, public ::testing::TestWithParam<HoldCase> {
  protected:
-  void SetUp() override {
-    open("1", "input type:keyboard {\n  repeat_delay " + std::to_string(kRepeatDelayMs) + "\n  repeat_rate " +
-                  std::to_string(kRepeatRate) + "\n}\n");
-  }
+  void SetUp() override { open("1", repeat_config()); }
 };
 
 TEST_P(WaylandKeyRepeat, HeldKeyRepeatsAfterTheDelayAtTheRate) {
@@ -291,6 +294,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HoldCase{"HeldThenLetGo", {"-P", "a", "-s", "1000", "-p", "a"}, 'A'},
                       HoldCase{"AnotherKeyTakesOver", {"-P", "a", "-s", "700", "-P", "b", "-s", "700", "-p", "a", "-p", "b"}, 'B'}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class WaylandKeyRepeatFocus : public WaylandDisplayFixture, public ::testing::Test {
+ protected:
+  void SetUp() override { open("1", repeat_config()); }
+};
+
+// The keyboard goes to another window while a key is held: the key repeats
+// no more, and is not typed into the window it comes to.
+TEST_F(WaylandKeyRepeatFocus, HeldKeyStopsRepeatingWhenTheKeyboardLeaves) {
+  ASSERT_TRUE(sway_->start_keyboard());
+  show({.rect = {0, 0, 600, 360}, .utf8_title = "first"}, kParentColour);
+  const NativeWindow second = show({.rect = {0, 0, 300, 180}, .utf8_title = "second"}, kPopupColour);
+  std::optional<RgbImage> screen;
+  ASSERT_TRUE(wait_for_colour(kParentColour, screen));
+  ASSERT_TRUE(wait_for_colour(kPopupColour, screen));
+  ASSERT_TRUE(sway_->swaymsg({"[title=\"first\"]", "focus"}));
+  pump(100ms);
+  events_.clear();
+  auto typing = sway_->start_wtype({"-P", "a", "-s", "1500", "-p", "a"});
+  // Well into the repeats, the keyboard moves on.
+  ASSERT_TRUE(poll_until([&] {
+    pump(10ms);
+    return std::count_if(events_.begin(), events_.end(), [](const Event& e) { return e.repeat; }) >= 3;
+  }, 5s));
+  ASSERT_TRUE(sway_->swaymsg({"[title=\"second\"]", "focus"}));
+  const std::uint64_t moved_on = display_->now_ms();
+  ASSERT_TRUE(poll_until([&] {
+    pump(10ms);
+    return typing->has_exited();
+  }, 10s));
+  pump(200ms);
+  for (const Event& e : events_) {
+    if (e.repeat) {
+      EXPECT_LE(e.time_ms, moved_on + 1000 / kRepeatRate) << "a repeat came after the keyboard left";
+    }
+    EXPECT_FALSE(e.kind == EventKind::KeyDown && e.window == second) << "the held key was typed into the window it came to";
+  }
+}
 
 // The repeat timing on its own, with no compositor.
 TEST(KeyRepeatTiming, DelayThenRateWithoutBurstsAndWithoutNonRepeatingKeys) {
