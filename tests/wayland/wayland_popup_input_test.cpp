@@ -15,6 +15,7 @@
 
 #include "display/wayland/wayland_display.h"
 #include "display/wayland/wayland_key_repeat.h"
+#include "expected_pattern.h"
 #include "sway_session.h"
 
 namespace e2e {
@@ -208,6 +209,51 @@ TEST_P(WaylandPopups, DismissedByTheCompositorIsACloseRequest) {
   display_->destroy_window(popup);
   pump(100ms);
   EXPECT_TRUE(display_->fatal_error().empty()) << display_->fatal_error();
+}
+
+// Over a window the pointer is the theme's arrow at XCURSOR_SIZE grown by
+// the output's scale, its tip (the hotspot) where the pointer is. The size
+// is far from the 24 pixels sway's own arrow has, so that it is told apart.
+TEST_P(WaylandPopups, PointerOverAWindowIsTheArrowAtTheAskedSize) {
+  constexpr int kCursorSize = 64;
+  setenv("XCURSOR_SIZE", std::to_string(kCursorSize).c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("XCURSOR_SIZE"); }
+  } unset;
+  show({.rect = {0, 0, 600, 360}}, kParentColour);
+  std::optional<RgbImage> screen;
+  const auto window_at = wait_for_colour(kParentColour, screen);
+  ASSERT_TRUE(window_at);
+  ASSERT_TRUE(sway_->start_pointer()) << "the virtual pointer did not appear";
+  const int x = window_at->first + 120;
+  const int y = window_at->second + 80;
+  ASSERT_TRUE(sway_->pointer_move(x, y));
+  // What is not the window's colour, around the pointer, is the cursor.
+  PixelRect cursor{};
+  const double scale = std::stod(GetParam().scale_text);
+  const bool seen = poll_until(
+      [&] {
+        pump(10ms);
+        screen = sway_->capture();
+        if (!screen) return false;
+        cursor = PixelRect{x + 1000, y + 1000, 0, 0};
+        for (int py = y - 20; py < y + 200; ++py)
+          for (int px = x - 20; px < x + 200; ++px)
+            if (screen->at(px, py) != kParentColour) {
+              cursor.left = std::min(cursor.left, px);
+              cursor.top = std::min(cursor.top, py);
+              cursor.right = std::max(cursor.right, px + 1);
+              cursor.bottom = std::max(cursor.bottom, py + 1);
+            }
+        return cursor.bottom - cursor.top >= kCursorSize * scale / 2;
+      },
+      5s, 20ms);
+  EXPECT_TRUE(seen) << "the arrow is " << cursor.bottom - cursor.top << " pixels high";
+  EXPECT_LE(cursor.bottom - cursor.top, kCursorSize * scale + 2);
+  // The tip's outline reaches a little beyond the hotspot; a hotspot not
+  // given in logical units would put the tip a tenth of the size or more away.
+  EXPECT_NEAR(cursor.left, x, kCursorSize * scale / 10) << "the arrow's tip is not at the pointer";
+  EXPECT_NEAR(cursor.top, y, kCursorSize * scale / 10) << "the arrow's tip is not at the pointer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandPopups,
