@@ -3,8 +3,9 @@
 // toggles to the restored window (400 x 240 grown by the scale) and back,
 // exact each time, and Esc ends the program with status 0. Alt+Space opens
 // the system menu at the window's corner, maximised and restored; its A
-// opens the about box and Esc closes it. A compositor that goes away ends
-// the program with one line and status 1.
+// opens the about box and Esc closes it; a click outside the program closes
+// the menu. A compositor that goes away ends the program with one line and
+// status 1.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,27 @@ TEST_P(WaylandProgram, AltSpaceOpensTheSystemMenuAtTheCornerMaximisedAndRestored
   ASSERT_TRUE(sway_->wtype({"-k", "Escape"}));
   EXPECT_TRUE(shows_exact_window(device(400), device(240)));
   EXPECT_FALSE(app_->has_exited()) << "Esc in the menu ended the program";
+}
+
+// The compositor takes the menu down at a click outside the program
+// (popup_done): the menu ends with no command, and opens again.
+TEST_P(WaylandProgram, ClickOutsideTheProgramClosesTheMenu) {
+  ASSERT_TRUE(shows_exact_window(1920, 1080));
+  ASSERT_TRUE(sway_->wtype({"-k", "Return"}));
+  ASSERT_TRUE(shows_exact_window(device(400), device(240)));
+  ASSERT_TRUE(sway_->start_pointer()) << "the virtual pointer did not appear";
+  // On the desktop beside the restored window.
+  ASSERT_FALSE(window_.contains(1900, 1060));
+  ASSERT_TRUE(sway_->pointer_move(1900, 1060));
+  ASSERT_TRUE(sway_->wtype({"-M", "alt", "-k", "space", "-m", "alt"}));
+  ASSERT_TRUE(shows_menu_at(window_.left, window_.top));
+  ASSERT_TRUE(sway_->pointer("click left"));
+  EXPECT_TRUE(shows_exact_window(device(400), device(240))) << "the menu stayed";
+  // The click gave the keyboard to the desktop; the window takes it back.
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "focus"}));
+  ASSERT_TRUE(sway_->wtype({"-M", "alt", "-k", "space", "-m", "alt"}));
+  EXPECT_TRUE(shows_menu_at(window_.left, window_.top)) << "the menu did not open again";
+  EXPECT_FALSE(app_->has_exited()) << app_->stderr_text();
 }
 
 TEST_P(WaylandProgram, SystemMenuAOpensTheAboutBoxEscClosesItThenEscEnds) {
