@@ -3,8 +3,8 @@
 // toggles to the restored window (400 x 240 grown by the scale) and back,
 // exact each time, and Esc ends the program with status 0. Alt+Space opens
 // the system menu at the window's corner, maximised and restored; its A
-// opens the about box and Esc closes it; a click outside the program closes
-// the menu. A compositor that goes away ends the program with one line and
+// opens the about box, modal over the window that goes on painting, and
+// Esc closes it; a click outside the program closes the menu. A compositor that goes away ends the program with one line and
 // status 1.
 
 #include <gtest/gtest.h>
@@ -143,6 +143,49 @@ TEST_P(WaylandProgram, SystemMenuAOpensTheAboutBoxEscClosesItThenEscEnds) {
   ASSERT_TRUE(sway_->wtype({"-k", "Escape"}));
   expect_exit_with(0);
 }
+
+// While the about box runs modally, the window beneath goes on painting:
+// its panel's five-second refresh still reaches the compositor as a new
+// picture of the window's surface (the first surface the program makes).
+class AboutBoxOverThePaintingWindow : public WaylandProgram {
+ protected:
+  AboutBoxOverThePaintingWindow() { trace_requests_ = true; }
+
+  int window_pictures() const {
+    std::string surface;
+    int count = 0;
+    for (const std::string& line : split_lines(app_->stderr_text())) {
+      const auto made = line.find("create_surface(new id wl_surface@");
+      if (surface.empty() && made != std::string::npos) {
+        const auto id = line.substr(made + std::string("create_surface(new id ").size());
+        surface = id.substr(0, id.find(')'));
+      } else if (!surface.empty() && line.find("-> " + surface + ".attach(") != std::string::npos) {
+        ++count;
+      }
+    }
+    return count;
+  }
+};
+
+TEST_P(AboutBoxOverThePaintingWindow, WindowBeneathGoesOnPainting) {
+  ASSERT_TRUE(shows_exact_window(1920, 1080));
+  ASSERT_TRUE(sway_->wtype({"-M", "alt", "-k", "space", "-m", "alt"}));
+  ASSERT_TRUE(shows_menu_at(window_.left, window_.top));
+  ASSERT_TRUE(sway_->wtype({"-k", "a"}));
+  ASSERT_TRUE(poll_until([&] { return shows_caption() == true; }, kShowTimeout, 50ms)) << "no about box";
+  const int before = window_pictures();
+  EXPECT_TRUE(poll_until([&] { return window_pictures() > before; }, 7s, 100ms))
+      << "the window beneath the about box presented nothing for 7 s";
+  EXPECT_EQ(shows_caption(), true) << "the about box went by itself";
+  ASSERT_TRUE(sway_->wtype({"-k", "Escape"}));
+  EXPECT_TRUE(poll_until([&] { return shows_caption() == false; }, kShowTimeout, 50ms)) << "the about box stayed";
+  ASSERT_TRUE(sway_->wtype({"-k", "Escape"}));
+  expect_exit_with(0);
+}
+
+// The refresh does not depend on the scale, and each run waits for it.
+INSTANTIATE_TEST_SUITE_P(Scales, AboutBoxOverThePaintingWindow, ::testing::Values(ScaleCase{"Whole1", "1", 1.0}),
+                         scale_case_name);
 
 TEST_P(WaylandProgram, LostCompositorEndsWithOneLineAndStatus1) {
   ASSERT_TRUE(shows_exact_window(1920, 1080));
