@@ -1,5 +1,6 @@
-// The Wayland display's popups and keyboard against a headless sway: a popup
-// shows at the asked place relative to its parent and reports where the
+// The Wayland display's popups, keyboard and cursor against a headless sway:
+// a popup shows at the asked place relative to its parent (without one, the
+// window that had the keyboard last) and reports where the
 // compositor kept it on the screen, the compositor's dismissal reaches the
 // program as a close request, popups go before their parents, and a held
 // key repeats at the compositor's rate after its delay until it is let go,
@@ -133,6 +134,24 @@ TEST_P(WaylandPopups, ShownAtTheAskedPlaceRelativeToItsParent) {
   for (const auto& [x, y] : {std::pair{px + 59, py + 30}, {px + 60, py + 29}, {px + 180, py + 119}, {px + 179, py + 120}})
     EXPECT_EQ(screen->at(x, y), kParentColour) << x << "," << y;
   EXPECT_TRUE(display_->fatal_error().empty()) << display_->fatal_error();
+}
+
+// A popup the platform made for no window is placed against the toplevel
+// that had the keyboard last, not the newest one.
+TEST_P(WaylandPopups, WithoutAnOwnerPlacedAgainstTheWindowThatHadTheKeyboard) {
+  ASSERT_TRUE(sway_->start_keyboard());
+  show({.rect = {0, 0, 600, 360}, .utf8_title = "first"}, kParentColour);
+  show({.rect = {0, 0, 300, 180}, .utf8_title = "second"}, Rgb{0x80, 0x10, 0x80});
+  std::optional<RgbImage> screen;
+  ASSERT_TRUE(wait_for_colour(Rgb{0x80, 0x10, 0x80}, screen));
+  ASSERT_TRUE(sway_->swaymsg({"[title=\"first\"]", "focus"}));
+  pump(100ms);
+  const auto first_at = wait_for_colour(kParentColour, screen);
+  ASSERT_TRUE(first_at);
+  show({.rect = {60, 30, 120, 90}, .kind = WindowKind::Popup}, kPopupColour);
+  const auto popup_at = wait_for_colour(kPopupColour, screen);
+  ASSERT_TRUE(popup_at) << "the popup never showed";
+  EXPECT_EQ(*popup_at, std::pair(first_at->first + 60, first_at->second + 30));
 }
 
 // Asked for past the output's corner, the popup is kept on it; the program
