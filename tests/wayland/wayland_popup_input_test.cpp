@@ -136,6 +136,34 @@ TEST_P(WaylandPopups, ShownAtTheAskedPlaceRelativeToItsParent) {
   EXPECT_TRUE(display_->fatal_error().empty()) << display_->fatal_error();
 }
 
+// The program draws its own frames: a toplevel the compositor floats gets
+// no title bar or border from it, though sway is set to give floating
+// windows whose decoration is its own a title bar.
+class WaylandFrames : public WaylandDisplayFixture, public ::testing::TestWithParam<ScaleCase> {
+ protected:
+  // Sway's own default: a title bar and border around each floating window.
+  void SetUp() override { open(GetParam().scale_text, "default_floating_border normal\n"); }
+};
+
+TEST_P(WaylandFrames, FloatingToplevelGetsNoFrameFromTheCompositor) {
+  show({.rect = {0, 0, 600, 360}}, kParentColour);
+  std::optional<RgbImage> screen;
+  const auto at = wait_for_colour(kParentColour, screen);
+  ASSERT_TRUE(at);
+  pump(300ms);
+  screen = sway_->capture();
+  ASSERT_TRUE(screen);
+  const auto [left, top] = *at;
+  const Rgb desktop = screen->at(0, 0);
+  ASSERT_NE(desktop, kParentColour) << "the window covers the output's corner";
+  int framed = 0;
+  for (int d = 1; d <= 30; ++d)
+    framed += (screen->at(left + 300, top - d) != desktop) + (screen->at(left - d, top + 180) != desktop) +
+              (screen->at(left + 600 - 1 + d, top + 180) != desktop) + (screen->at(left + 300, top + 360 - 1 + d) != desktop);
+  if (framed != 0) write_ppm(*screen, ::testing::TempDir() + "framed.ppm");
+  EXPECT_EQ(framed, 0) << "pixels of a frame around the window";
+}
+
 // A popup the platform made for no window is placed against the toplevel
 // that had the keyboard last, not the newest one.
 TEST_P(WaylandPopups, WithoutAnOwnerPlacedAgainstTheWindowThatHadTheKeyboard) {
@@ -274,6 +302,11 @@ TEST_P(WaylandPopups, PointerOverAWindowIsTheArrowAtTheAskedSize) {
   EXPECT_NEAR(cursor.left, x, kCursorSize * scale / 10) << "the arrow's tip is not at the pointer";
   EXPECT_NEAR(cursor.top, y, kCursorSize * scale / 10) << "the arrow's tip is not at the pointer";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandFrames,
+                         ::testing::Values(ScaleCase{"Whole1", "1"}, ScaleCase{"Whole2", "2"},
+                                           ScaleCase{"Fractional1_5", "1.5"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandPopups,
                          ::testing::Values(ScaleCase{"Whole1", "1"}, ScaleCase{"Whole2", "2"},
