@@ -155,6 +155,8 @@ private:
     void destroy_popups_of(NativeWindow parent);
     // wayland_decoration.cpp: the program draws its own frames.
     void ask_client_side_decoration(Window& window);
+    // A key as the platform's event, for its press, its release and the
+    // repeats of the key held.
     std::optional<Event> translate_key(std::uint32_t evdev_key, bool pressed);
     void push_due_repeat();
     void apply_size_limits(Window& window);
