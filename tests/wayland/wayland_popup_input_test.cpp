@@ -1,10 +1,11 @@
-// The Wayland display's popups, keyboard and cursor against a headless sway:
-// a popup shows at the asked place relative to its parent (without one, the
-// window that had the keyboard last) and reports where the
-// compositor kept it on the screen, the compositor's dismissal reaches the
-// program as a close request, popups go before their parents, and a held
-// key repeats at the compositor's rate after its delay until it is let go,
-// another key is pressed or the keyboard goes to another window.
+// The Wayland display's popups, frames, keyboard and cursor against a
+// headless sway: a popup shows at the asked place relative to its parent
+// (without one, the window that had the keyboard last) and reports where
+// the compositor kept it on the screen, the compositor's dismissal reaches
+// the program as a close request, popups go before their parents; toplevels
+// get no frame from the compositor; a held key repeats at the compositor's
+// rate after its delay until it is let go, another key is pressed or the
+// keyboard goes to another window; the pointer is the theme's arrow.
 
 #include <gtest/gtest.h>
 
