@@ -24,6 +24,7 @@ for ((i = 0; i < 300; i++)); do
   sleep 0.05
 done
 export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
 strace -e trace=connect,poll,writev -o "$work/trace" "$binary" &
 app=$!
 for ((i = 0; i < 200; i++)); do

@@ -62,7 +62,7 @@ for _ in $(seq 150); do
 done
 [[ -n $number ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 display=:$number
-DISPLAY=$display /usr/bin/velmora 2>"$work/velmora.err" &
+WAYLAND_DISPLAY= DISPLAY=$display /usr/bin/velmora 2>"$work/velmora.err" &
 app=$!
 window=""
 for _ in $(seq 100); do

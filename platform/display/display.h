@@ -113,6 +113,7 @@ enum class EventKind {
     MonitorsChanged,  // the monitor layout changed; monitors() has the new one
     Iconified,     // something other than the program minimised `window` (a window manager's button or task list)
     Restored,      // `window` was given back from its icon by something other than the program
+    Moved,         // the display put `window` at screen (x, y), not where it was asked (a popup kept on the screen)
 };
 
 enum class MouseButton { Left = 1, Middle = 2, Right = 3 };

@@ -405,6 +405,53 @@ TEST_F(PopupMenus, DrawnInTheClassicStyle) {
     EXPECT_TRUE(checked);
 }
 
+// The menu's native window, while the display has one.
+display::NativeWindow menu_native(const HeadlessDisplay& d) {
+    for (const auto& [id, record] : d.windows())
+        if (record.kind == display::WindowKind::Popup) return id;
+    return 0;
+}
+
+// A display that put the menu elsewhere to keep it on the screen (a
+// compositor's popup): the menu is where the display says, and a click on
+// an item there chooses that item.
+TEST_F(PopupMenus, MenuTheDisplayPutElsewhereTakesClicksWhereItShows) {
+    open(100, 80);
+    POINT offset{};
+    RECT after{};
+    display_.then([&](HeadlessDisplay& d) {
+        RECT before{};
+        GetWindowRect(MenuWindow(), &before);
+        const POINT p = centre(kBravo);
+        offset = POINT{p.x - before.left, p.y - before.top};
+        d.place_elsewhere(menu_native(d), 220, 150);
+    });
+    display_.then([&](HeadlessDisplay& d) {
+        GetWindowRect(MenuWindow(), &after);
+        d.move_pointer(220 + offset.x, 150 + offset.y);
+        d.click(220 + offset.x, 150 + offset.y);
+    });
+    RunScript();
+    EXPECT_EQ(after.left, 220);
+    EXPECT_EQ(after.top, 150);
+    ASSERT_TRUE(tracked_.has_value());
+    EXPECT_EQ(*tracked_, 102);
+}
+
+// The display took the menu down itself (a compositor's popup_done): the
+// menu ends with no command, and nothing reaches the window beneath.
+TEST_F(PopupMenus, DisplaysCloseRequestForTheMenuEndsItWithNoCommand) {
+    open(100, 80);
+    display_.then([](HeadlessDisplay& d) { d.request_close(menu_native(d)); });
+    RunScript();
+    ASSERT_TRUE(tracked_.has_value());
+    EXPECT_EQ(*tracked_, 0);
+    EXPECT_EQ(MenuWindow(), nullptr);
+    EXPECT_EQ(MenusOnScreen(), 0);
+    EXPECT_TRUE(IsWindow(host_)) << "the close request reached the menu's owner";
+    EXPECT_EQ(host_presses_, 0);
+}
+
 // EndMenu, called from any handler while the menu runs, closes it with no command.
 TEST_F(PopupMenus, EndMenuClosesTheMenuWithNoCommand) {
     open(100, 80);

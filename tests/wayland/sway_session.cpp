@@ -21,11 +21,12 @@ constexpr gid_t kSwayGroup = 65534;
 
 }  // namespace
 
-SwaySession::SwaySession(const std::string& scale, int refresh_hz) {
+SwaySession::SwaySession(const std::string& scale, int refresh_hz, const std::string& extra_config) {
   std::ostringstream config;
   config << "output HEADLESS-1 mode 1920x1080";
   if (refresh_hz > 0) config << "@" << refresh_hz << "Hz";
-  config << " position 0 0 scale " << scale << "\n";
+  config << " position 0 0 scale " << scale << "\n" << extra_config;
+  if (!extra_config.empty() && !extra_config.ends_with('\n')) config << "\n";
   Environment environment = Environment::inherited();
   environment.unset("WAYLAND_DISPLAY");
   environment.set("WLR_BACKENDS", "headless").set("WLR_HEADLESS_OUTPUTS", "1");
@@ -191,6 +192,18 @@ bool SwaySession::wtype(const std::vector<std::string>& arguments) {
   options.environment = tool_environment();
   const auto result = run_tool(options, 5s);
   return result && result->status.exited_with(0);
+}
+
+std::unique_ptr<Process> SwaySession::start_wtype(const std::vector<std::string>& arguments) {
+  LaunchOptions options;
+  options.argv = {"wtype"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.environment = tool_environment();
+  return std::make_unique<Process>(options);
+}
+
+void SwaySession::kill_compositor() {
+  if (sway_ && !sway_->has_exited()) sway_->kill();
 }
 
 std::optional<std::string> SwaySession::swaymsg(const std::vector<std::string>& arguments) {

@@ -1,9 +1,10 @@
 // A private headless sway for one test: its own runtime directory and
-// config (one 1920 x 1080 output at the given scale, no Xwayland), run as an
-// unprivileged user since sway refuses root; a virtual keyboard (wtype) and a
-// virtual pointer (our virtual_pointer tool) that each stay for the whole
-// session once started, and grim to read the output back. Or a sway nested
-// in such a one, whose outputs can be unplugged.
+// config (one 1920 x 1080 output at the given scale, no Xwayland, and any
+// further lines the test gives), run as an unprivileged user since sway
+// refuses root; a virtual keyboard (wtype) and a virtual pointer (our
+// virtual_pointer tool) that each stay for the whole session once started,
+// and grim to read the output back. Or a sway nested in such a one, whose
+// outputs can be unplugged.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,8 @@ class SwaySession {
   // std::runtime_error, with sway's own complaint, when it does not come up.
   // `refresh_hz`, when given, is the output's refresh rate (60 Hz otherwise):
   // a faster one shows a commit sooner after it arrives, for timing.
-  explicit SwaySession(const std::string& scale, int refresh_hz = 0);
+  // `extra_config` is added to sway's config as it stands.
+  explicit SwaySession(const std::string& scale, int refresh_hz = 0, const std::string& extra_config = "");
   // A sway nested in `host`, which must outlive it: each of its outputs is
   // a window of the host's (WL-1 at first, more through create_output),
   // sized as the host tiles them, so that an output can be unplugged at run
@@ -44,6 +46,9 @@ class SwaySession {
   bool stop_keyboard();
   // wtype with these arguments: ("-k", "Escape"), ("-M", "alt", "-k", "space").
   bool wtype(const std::vector<std::string>& arguments);
+  // wtype started and left running, for keys held while the test goes on:
+  // ("-P", "a", "-s", "1000", "-p", "a") holds A for a second.
+  std::unique_ptr<Process> start_wtype(const std::vector<std::string>& arguments);
   // Makes the seat's pointer exist through `tool` (virtual_pointer). It stays
   // until the session ends: sway 1.7 was seen to crash when a virtual pointer
   // went while clients stayed. From then on grim's captures show the cursor
@@ -63,6 +68,9 @@ class SwaySession {
 
   // The whole output in device pixels.
   std::optional<RgbImage> capture(std::string* error = nullptr);
+
+  // Ends the compositor at once, as a crash would, under its clients.
+  void kill_compositor();
 
  private:
   Environment tool_environment() const;

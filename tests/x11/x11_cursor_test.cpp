@@ -101,7 +101,7 @@ TEST(ProgramCursor, IsTheThemesArrowAndDoublesAtTwiceTheResolution) {
 
         e2e::LaunchOptions options;
         options.argv = {VELMORA_BINARY};
-        options.environment.set("DISPLAY", server->name()).set("LANG", "en_US.UTF-8").unset("XCURSOR_SIZE");
+        options.environment.set("DISPLAY", server->name()).unset("WAYLAND_DISPLAY").set("LANG", "en_US.UTF-8").unset("XCURSOR_SIZE");
         e2e::Process app(options);
         // The program is maximised: its window is under the pointer once shown,
         // and its cursor follows the first frame.

@@ -38,7 +38,7 @@ protected:
     void start_program() {
         e2e::LaunchOptions options;
         options.argv = {VELMORA_BINARY};
-        options.environment.set("DISPLAY", server_->name()).set("LANG", "en_US.UTF-8");
+        options.environment.set("DISPLAY", server_->name()).unset("WAYLAND_DISPLAY").set("LANG", "en_US.UTF-8");
         app_ = std::make_unique<e2e::Process>(options);
         ASSERT_TRUE(e2e::poll_until([&] { return (window_ = find_program_window()) != 0 || app_->has_exited(); }, 20s))
             << "no window of the program appeared";

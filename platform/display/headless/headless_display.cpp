@@ -213,6 +213,18 @@ void HeadlessDisplay::request_close(NativeWindow window) {
     push(e);
 }
 
+void HeadlessDisplay::place_elsewhere(NativeWindow window, int x, int y) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.rect.x = x;
+    it->second.rect.y = y;
+    Event e{EventKind::Moved};
+    e.window = window;
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
 void HeadlessDisplay::expose(NativeWindow window) {
     Event e{EventKind::Exposed};
     e.window = window;

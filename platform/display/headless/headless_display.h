@@ -91,6 +91,9 @@ public:
     // the desktop (a window manager's button or task list), not the program.
     void iconify_by_user(NativeWindow window);
     void restore_by_user(NativeWindow window);
+    // The display keeps the window on the screen by putting it at (x, y)
+    // rather than where it was asked (as a compositor does with a popup).
+    void place_elsewhere(NativeWindow window, int x, int y);
 
     // What the screen shows.
     struct NativeRecord {

@@ -8,6 +8,7 @@
 #include <wayland-client.h>
 #include <wayland/fractional-scale-v1-client.h>
 #include <wayland/viewporter-client.h>
+#include <wayland/xdg-decoration-unstable-v1-client.h>
 #include <wayland/xdg-output-unstable-v1-client.h>
 #include <wayland/xdg-shell-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -94,6 +95,12 @@ bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& 
         error = "the Wayland compositor at " + socket_path + " has no output";
         return false;
     }
+    // Every compositor must offer both, but one that does not would take
+    // no picture of ours.
+    if (!shm_has_xrgb_ && !shm_has_argb_) {
+        error = "the Wayland compositor at " + socket_path + " offers neither XRGB8888 nor ARGB8888 shared-memory buffers";
+        return false;
+    }
     started_ = true;
     prepare_full_screen_picture();
     report("display: Wayland compositor at %s", socket_path.c_str());
@@ -117,7 +124,10 @@ void WaylandDisplay::report_found() const {
 }
 
 WaylandDisplay::~WaylandDisplay() {
+    // Popups go before the windows they are placed against.
+    for (auto& [id, w] : windows_) destroy_popups_of(id);
     windows_.clear();
+    cursor_.reset();
     // Every object bound or made is the client's memory until destroyed:
     // disconnecting frees the connection, not them.
     for (auto& o : outputs_) {
@@ -131,6 +141,7 @@ WaylandDisplay::~WaylandDisplay() {
     if (fractional_manager_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_manager_);
     if (output_manager_ != nullptr) zxdg_output_manager_v1_destroy(output_manager_);
     if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
+    if (decoration_manager_ != nullptr) zxdg_decoration_manager_v1_destroy(decoration_manager_);
     if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
     if (shm_ != nullptr) wl_shm_destroy(shm_);
     if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
@@ -151,9 +162,15 @@ void WaylandDisplay::add_global(wl_registry* registry, std::uint32_t name, const
         compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
     } else if (which == wl_shm_interface.name) {
         shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+        wl_shm_add_listener(shm_, &kShmListener, this);
     } else if (which == xdg_wm_base_interface.name) {
-        wm_base_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
+        // Version 3 lets a shown popup be placed anew.
+        wm_base_version_ = std::min(version, 3u);
+        wm_base_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 3));
         xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
+    } else if (which == zxdg_decoration_manager_v1_interface.name) {
+        decoration_manager_ =
+            static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (which == wp_viewporter_interface.name) {
         viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
@@ -182,6 +199,11 @@ void WaylandDisplay::add_global(wl_registry* registry, std::uint32_t name, const
         }
         outputs_.push_back(std::move(output));
     }
+}
+
+void WaylandDisplay::shm_format(std::uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) shm_has_xrgb_ = true;
+    if (format == WL_SHM_FORMAT_ARGB8888) shm_has_argb_ = true;
 }
 
 void WaylandDisplay::remove_global(std::uint32_t name) {
@@ -288,6 +310,8 @@ WaylandDisplay::Window::~Window() {
         picture->mapped = nullptr;
     }
     buffers.clear();
+    if (decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration);
+    if (popup != nullptr) xdg_popup_destroy(popup);
     if (toplevel != nullptr) xdg_toplevel_destroy(toplevel);
     if (xdg != nullptr) xdg_surface_destroy(xdg);
     if (fractional != nullptr) wp_fractional_scale_v1_destroy(fractional);
@@ -296,8 +320,13 @@ WaylandDisplay::Window::~Window() {
 }
 
 void WaylandDisplay::destroy_window(NativeWindow window) {
-    if (keyboard_window_ == window) keyboard_window_ = 0;
+    if (keyboard_window_ == window) {
+        keyboard_window_ = 0;
+        key_repeat_.stop();
+    }
     if (pointer_window_ == window) pointer_window_ = 0;
+    if (last_focused_toplevel_ == window) last_focused_toplevel_ = 0;
+    destroy_popups_of(window);
     windows_.erase(window);
     wl_display_flush(display_);
 }
@@ -319,6 +348,8 @@ void WaylandDisplay::apply_size_limits(Window& w) {
 }
 
 void WaylandDisplay::create_role(Window& w) {
+    // A popup with nothing to be placed against is a plain window instead.
+    if (w.kind == WindowKind::Popup && create_popup_role(w)) return;
     w.xdg = xdg_wm_base_get_xdg_surface(wm_base_, w.surface);
     xdg_surface_add_listener(w.xdg, &kXdgSurfaceListener, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
@@ -327,6 +358,7 @@ void WaylandDisplay::create_role(Window& w) {
     if (!w.title.empty()) xdg_toplevel_set_title(w.toplevel, w.title.c_str());
     if (Window* parent = find(w.owner_window); parent != nullptr && parent->toplevel != nullptr)
         xdg_toplevel_set_parent(w.toplevel, parent->toplevel);
+    ask_client_side_decoration(w);
     apply_size_limits(w);
     if (w.fullscreen) {
         const Output* o = output_of(w);
@@ -338,8 +370,15 @@ void WaylandDisplay::create_role(Window& w) {
 }
 
 void WaylandDisplay::destroy_role(Window& w) {
+    destroy_popups_of(w.id);
+    if (keyboard_window_ == w.id) key_repeat_.stop();
+    if (w.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(w.decoration);
+    if (w.popup != nullptr) xdg_popup_destroy(w.popup);
     if (w.toplevel != nullptr) xdg_toplevel_destroy(w.toplevel);
     if (w.xdg != nullptr) xdg_surface_destroy(w.xdg);
+    w.decoration = nullptr;
+    w.popup = nullptr;
+    w.popup_parent = 0;
     w.toplevel = nullptr;
     w.xdg = nullptr;
     w.configured = false;
@@ -355,8 +394,11 @@ void WaylandDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) {
     Window* w = find(window);
     if (w == nullptr) return;
     // The position is the compositor's to choose; the size is the program's.
+    // A popup's place is asked of it relative to its parent.
+    const bool moved = w->rect != rect;
     w->rect = rect;
     apply_size_limits(*w);
+    if (moved && w->popup != nullptr) reposition_popup(*w);
 }
 
 void WaylandDisplay::set_visible(NativeWindow window, bool visible) {
@@ -406,6 +448,7 @@ void WaylandDisplay::configure_surface(Window& w, std::uint32_t serial) {
     // Every ack is followed by a commit, even of the same picture: some
     // compositors wait for it before they go on.
     commit_picture(w);
+    if (w.popup != nullptr) redamage_parent(w);
 }
 
 void WaylandDisplay::surface_entered(Window& w, wl_output* output) {
@@ -502,6 +545,7 @@ bool WaylandDisplay::dispatch(int timeout_ms) {
 
 std::optional<Event> WaylandDisplay::next_event(int timeout_ms) {
     if (events_.empty() && fatal_error_.empty()) dispatch(0);
+    if (events_.empty()) push_due_repeat();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     while (events_.empty() && fatal_error_.empty() && timeout_ms != 0) {
         int wait = -1;
@@ -510,7 +554,14 @@ std::optional<Event> WaylandDisplay::next_event(int timeout_ms) {
             if (left.count() <= 0) break;
             wait = static_cast<int>(left.count());
         }
+        // A held key's next repeat ends the wait as an event would.
+        if (const auto due = key_repeat_.due_ms()) {
+            const std::uint64_t now = now_ms();
+            const int until_due = *due > now ? static_cast<int>(*due - now) : 0;
+            wait = wait < 0 ? until_due : std::min(wait, until_due);
+        }
         if (!dispatch(wait)) break;
+        if (events_.empty()) push_due_repeat();
     }
     if (events_.empty()) return std::nullopt;
     Event e = events_.front();
@@ -596,13 +647,40 @@ void WaylandDisplay::modifiers(std::uint32_t depressed, std::uint32_t latched, s
     modifiers_.alt = xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
 }
 
+// The platform decides activation itself, as it does on X11, where no
+// focus change reaches it either: the display only follows where keys go.
+// The keys already held when the keyboard enters are not typed, and a key
+// held as it leaves repeats no more.
 void WaylandDisplay::keyboard_focus(wl_surface* surface) {
     const Window* w = find(surface);
     keyboard_window_ = w != nullptr ? w->id : 0;
+    if (w != nullptr && w->kind != WindowKind::Popup) last_focused_toplevel_ = w->id;
+    key_repeat_.stop();
 }
 
-void WaylandDisplay::key(std::uint32_t /*serial*/, std::uint32_t time, std::uint32_t key, bool pressed) {
-    if (xkb_state_ == nullptr || keyboard_window_ == 0) return;
+void WaylandDisplay::key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, bool pressed) {
+    if (pressed) input_serial_ = serial;
+    if (pressed)
+        key_repeat_.press(key, keymap_ != nullptr && xkb_keymap_key_repeats(keymap_, key + 8) != 0, now_ms());
+    else
+        key_repeat_.release(key);
+    std::optional<Event> e = translate_key(key, pressed);
+    if (!e) return;
+    e->time_ms = event_time(time);
+    push(*e);
+}
+
+void WaylandDisplay::push_due_repeat() {
+    const auto key = key_repeat_.take_due(now_ms());
+    if (!key) return;
+    std::optional<Event> e = translate_key(*key, true);
+    if (!e) return;
+    e->repeat = true;
+    push(*e);
+}
+
+std::optional<Event> WaylandDisplay::translate_key(std::uint32_t key, bool pressed) {
+    if (xkb_state_ == nullptr || keyboard_window_ == 0) return std::nullopt;
     // Wayland sends evdev codes; XKB's are eight higher.
     const xkb_keycode_t code = key + 8;
     Event e{.kind = pressed ? EventKind::KeyDown : EventKind::KeyUp, .window = keyboard_window_};
@@ -613,17 +691,26 @@ void WaylandDisplay::key(std::uint32_t /*serial*/, std::uint32_t time, std::uint
         e.key = virtual_key_from_keysym(syms[0]);
     if (pressed) e.text = xkb_state_key_get_utf32(xkb_state_, code);
     e.modifiers = modifiers_;
-    e.time_ms = event_time(time);
-    if (e.key != 0 || e.text != 0) push(e);
+    if (e.key == 0 && e.text == 0) return std::nullopt;
+    return e;
 }
 
-void WaylandDisplay::pointer_enter(wl_surface* surface, double x, double y) {
+void WaylandDisplay::pointer_enter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     const Window* w = find(surface);
     pointer_window_ = w != nullptr ? w->id : 0;
     pointer_x_ = x;
     pointer_y_ = y;
-    if (w != nullptr) pointer_motion(0, x, y);
+    if (w == nullptr) return;
+    // The arrow is set with each enter's serial: the compositor keeps a
+    // client's cursor only while the pointer stays on its surfaces.
+    if (cursor_ == nullptr) cursor_ = std::make_unique<WaylandCursor>(compositor_, shm_);
+    const Output* o = output_of(*w);
+    cursor_->show(pointer_, serial, o != nullptr ? o->integer_scale : 1);
+    pointer_motion(0, x, y);
 }
+
+// Nothing more goes to the window the pointer left, until it comes back.
+void WaylandDisplay::pointer_leave() { pointer_window_ = 0; }
 
 // Surface coordinates are logical; the platform's are device pixels from the
 // place it gave the window.
@@ -652,6 +739,7 @@ void WaylandDisplay::pointer_button(std::uint32_t serial, std::uint32_t time, st
         which = MouseButton::Middle;
     else if (button != kButtonLeft)
         return;
+    if (pressed) input_serial_ = serial;
     if (which == MouseButton::Left) {
         left_down_ = pressed;
         left_press_serial_ = pressed ? serial : 0;

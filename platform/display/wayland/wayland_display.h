@@ -14,6 +14,8 @@
 
 #include "display/display.h"
 #include "display/wayland/wayland_buffers.h"
+#include "display/wayland/wayland_cursor.h"
+#include "display/wayland/wayland_key_repeat.h"
 #include "display/wayland/wayland_picture.h"
 
 struct wl_display;
@@ -29,6 +31,9 @@ struct wl_callback;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
+struct xdg_popup;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
 struct wp_viewporter;
 struct wp_viewport;
 struct zxdg_output_manager_v1;
@@ -115,6 +120,9 @@ public:
         wp_fractional_scale_v1* fractional = nullptr;
         xdg_surface* xdg = nullptr;
         xdg_toplevel* toplevel = nullptr;
+        zxdg_toplevel_decoration_v1* decoration = nullptr;
+        xdg_popup* popup = nullptr;
+        NativeWindow popup_parent = 0;  // the window whose surface the popup is placed against
         bool visible = false;
         bool configured = false;  // the role's first configure since it was shown was acked
         bool fullscreen = false;
@@ -148,13 +156,18 @@ public:
     void key(std::uint32_t serial, std::uint32_t time, std::uint32_t key, bool pressed);
     void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     void keyboard_focus(wl_surface* surface);
-    void pointer_enter(wl_surface* surface, double x, double y);
+    void repeat_info(std::int32_t rate, std::int32_t delay) { key_repeat_.set_rate(rate, delay); }
+    void pointer_enter(std::uint32_t serial, wl_surface* surface, double x, double y);
+    void pointer_leave();
     void pointer_motion(std::uint32_t time, double x, double y);
     void pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed);
     void configure_toplevel(Window& window, int width, int height);
     void configure_surface(Window& window, std::uint32_t serial);
     void frame_done(Window& window);
     void close_requested(Window& window) { push({.kind = EventKind::CloseRequest, .window = window.id}); }
+    void configure_popup(Window& window, int x, int y);
+    void popup_done(Window& window);
+    void shm_format(std::uint32_t format);
     void surface_entered(Window& window, wl_output* output);
     void preferred_scale(Window& window, std::uint32_t scale_120);
     xdg_wm_base* wm_base() const { return wm_base_; }
@@ -165,6 +178,18 @@ private:
     Window* find(NativeWindow window);
     Window* find(wl_surface* surface);
     void create_role(Window& window);
+    // wayland_popups.cpp: a popup placed against its parent, grabbing the seat.
+    bool create_popup_role(Window& window);
+    void reposition_popup(Window& window);
+    void redamage_parent(Window& popup);
+    Window* popup_parent_for(const Window& window);
+    void destroy_popups_of(NativeWindow parent);
+    // wayland_decoration.cpp: the program draws its own frames.
+    void ask_client_side_decoration(Window& window);
+    // A key as the platform's event, for its press, its release and the
+    // repeats of the key held.
+    std::optional<Event> translate_key(std::uint32_t evdev_key, bool pressed);
+    void push_due_repeat();
     void apply_size_limits(Window& window);
     void destroy_role(Window& window);
     void commit_picture(Window& window);
@@ -183,6 +208,10 @@ private:
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
     xdg_wm_base* wm_base_ = nullptr;
+    std::uint32_t wm_base_version_ = 0;
+    zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
+    bool shm_has_xrgb_ = false;
+    bool shm_has_argb_ = false;
     wp_viewporter* viewporter_ = nullptr;
     zxdg_output_manager_v1* output_manager_ = nullptr;
     wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
@@ -208,6 +237,11 @@ private:
     double pointer_x_ = 0, pointer_y_ = 0;  // surface-local, logical
     bool left_down_ = false;
     std::uint32_t left_press_serial_ = 0;  // the press a compositor move starts from
+    // The latest key or button press on the seat: a popup's grab is taken with it.
+    std::uint32_t input_serial_ = 0;
+    NativeWindow last_focused_toplevel_ = 0;
+    KeyRepeat key_repeat_;
+    std::unique_ptr<WaylandCursor> cursor_;
     Modifiers modifiers_;
 
     std::deque<Event> events_;

@@ -23,6 +23,10 @@ const wl_registry_listener kRegistryListener = {
     .global_remove = [](void* data, wl_registry*, std::uint32_t name) { of(data).remove_global(name); },
 };
 
+const wl_shm_listener kShmListener = {
+    .format = [](void* data, wl_shm*, std::uint32_t format) { of(data).shm_format(format); },
+};
+
 const xdg_wm_base_listener kWmBaseListener = {
     .ping = [](void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
@@ -80,14 +84,16 @@ const wl_keyboard_listener kKeyboardListener = {
               std::uint32_t state) { of(data).key(serial, time, key, state == WL_KEYBOARD_KEY_STATE_PRESSED); },
     .modifiers = [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                     std::uint32_t locked, std::uint32_t group) { of(data).modifiers(depressed, latched, locked, group); },
-    .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+    .repeat_info = [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+        of(data).repeat_info(rate, delay);
+    },
 };
 
 const wl_pointer_listener kPointerListener = {
-    .enter = [](void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        of(data).pointer_enter(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    .enter = [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+        of(data).pointer_enter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
-    .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface*) { of(data).pointer_enter(nullptr, 0, 0); },
+    .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface*) { of(data).pointer_leave(); },
     .motion = [](void* data, wl_pointer*, std::uint32_t time, wl_fixed_t x, wl_fixed_t y) {
         of(data).pointer_motion(time, wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
@@ -95,6 +101,7 @@ const wl_pointer_listener kPointerListener = {
                  std::uint32_t state) {
         of(data).pointer_button(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     },
+    // The platform has no wheel messages: scrolling does nothing.
     .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
     .frame = [](void*, wl_pointer*) {},
     .axis_source = [](void*, wl_pointer*, std::uint32_t) {},

@@ -3,6 +3,7 @@
 #pragma once
 
 struct wl_registry_listener;
+struct wl_shm_listener;
 struct xdg_wm_base_listener;
 struct wl_output_listener;
 struct zxdg_output_v1_listener;
@@ -17,6 +18,7 @@ struct wp_fractional_scale_v1_listener;
 namespace velmora::display::wayland {
 
 extern const wl_registry_listener kRegistryListener;
+extern const wl_shm_listener kShmListener;
 extern const xdg_wm_base_listener kWmBaseListener;
 extern const wl_output_listener kOutputListener;
 extern const zxdg_output_v1_listener kXdgOutputListener;

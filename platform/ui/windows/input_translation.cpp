@@ -207,6 +207,15 @@ void translate_display_event(const display::Event& e) {
     case display::EventKind::Restored:
         if (HWND hwnd = top_level_for_native(e.window); hwnd && IsIconic(hwnd)) post(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
+    // The display kept a window (a menu) on the screen by putting it elsewhere
+    // than asked: the window is where the display says, so that the pointer
+    // over it lands on what it shows. The native window is not placed again.
+    case display::EventKind::Moved:
+        if (HWND hwnd = top_level_for_native(e.window)) {
+            RECT& r = m.find(hwnd)->rect;
+            r = RECT{e.x, e.y, e.x + (r.right - r.left), e.y + (r.bottom - r.top)};
+        }
+        break;
     }
 }
 
