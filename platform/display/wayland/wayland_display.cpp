@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "display/keymap.h"
 #include "display/report.h"
@@ -259,6 +260,29 @@ double WaylandDisplay::window_scale(const Window& window) const {
     if (preferred_scale_) return *preferred_scale_;
     const Output* o = output_of(window);
     return o != nullptr ? o->scale() : 1.0;
+}
+
+// A surface's logical size is whole, and the compositor shows it at the
+// scale: only a device size that is a whole number of logical units comes
+// out one to one (171 rows at 2 are 85.5 units, which the compositor
+// stretches over 172).
+int WaylandDisplay::size_step_at(double scale, bool has_viewporter) {
+    // Beyond this a menu would grow by a noticeable margin for the sake of a
+    // scale no compositor offers in practice (121/120).
+    constexpr int kLargestStep = 16;
+    if (!std::isfinite(scale) || scale <= 0) return 1;
+    const long in_120ths = std::lround(scale * 120.0);
+    if (in_120ths <= 0) return 1;
+    const long step = in_120ths / std::gcd(in_120ths, 120L);
+    const bool whole = in_120ths % 120 == 0;
+    if (step > kLargestStep || (!whole && !has_viewporter)) return 1;
+    return static_cast<int>(step);
+}
+
+int WaylandDisplay::size_step(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return 1;
+    return size_step_at(window_scale(*it->second), viewporter_ != nullptr);
 }
 
 WaylandDisplay::Window* WaylandDisplay::find(NativeWindow window) {

@@ -65,6 +65,12 @@ public:
     void present(NativeWindow window, const pixels::Surface& surface) override;
     void present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& changed) override;
     std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
+    int size_step(NativeWindow window) const override;
+    // The least number of device pixels that is a whole number of logical
+    // ones at `scale` (taken in the 120ths scales come in): 2 at 2, 3 at 1.5,
+    // 5 at 1.25. Where that is more than a window should grow by, or a
+    // fractional scale has no viewport to show it, 1.
+    static int size_step_at(double scale, bool has_viewporter);
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;

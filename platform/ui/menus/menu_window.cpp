@@ -148,6 +148,13 @@ void lay_out(View& view, HDC dc) {
     view.size = SIZE{width, y + frame};
 }
 
+void fit_items_to_window(View& view, HWND window) {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return;
+    const int right = client.right - frame_width(view.scale);
+    for (RECT& item : view.items) item.right = std::max(item.right, static_cast<LONG>(right));
+}
+
 int item_at(const View& view, POINT p) {
     for (std::size_t i = 0; i < view.items.size(); ++i) {
         const RECT& r = view.items[i];
