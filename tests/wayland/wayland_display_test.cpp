@@ -285,6 +285,47 @@ TEST_F(WaylandDisplayAtScaleOne, AddedOutputIsANewMonitor) {
   EXPECT_GT(monitors[1].bounds.width, 0);
 }
 
+// A window goes by the output it entered last and has not left: over the
+// edge onto a second output at scale 2 it takes that output's scale and is
+// reported on that monitor; back wholly on the first (it left the second)
+// it is at 1 and on the first monitor again.
+TEST_F(WaylandDisplayAtScaleOne, WindowTakesTheScaleOfTheOutputItEnteredLastAndHasNotLeft) {
+  ASSERT_TRUE(sway_->swaymsg({"create_output"}));
+  ASSERT_TRUE(sway_->swaymsg({"output", "HEADLESS-2", "scale", "2", "pos", "1920", "0"}));
+  ASSERT_TRUE(poll_until(
+      [&] { return pump_once(), display_->monitors().size() == 2 && display_->monitors()[1].scale == 2.0; }, 5s, 1ms));
+  const auto second = display_->monitors()[1].bounds;
+  std::string error;
+  const auto window = display_->make_window(WindowRequest{.rect = {0, 0, 600, 360}}, error);
+  ASSERT_TRUE(window) << error;
+  ASSERT_TRUE(sway_->swaymsg({"focus", "output", "HEADLESS-1"}));
+  display_->set_visible(*window, true);
+  display_->present(*window, picture(600, 360, 0x00336699));
+  ASSERT_TRUE(poll_until([&] { return pump_once(), display_->picture_commit_count(*window) > 0; }, 5s, 1ms));
+  pump_once();
+  EXPECT_EQ(display_->size_step(*window), 1);
+
+  auto moved_to = [&](int x, int y) {
+    return std::any_of(events_.begin(), events_.end(), [&](const Event& e) {
+      return e.kind == EventKind::Moved && e.window == *window && e.x == x && e.y == y;
+    });
+  };
+  events_.clear();
+  // Logical 1700 to 2000 of 2220: most of it on the second output.
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "move", "absolute", "position", "1700", "100"}));
+  EXPECT_TRUE(poll_until([&] { return pump_once(), display_->size_step(*window) == 2; }, 5s, 1ms))
+      << "the window did not take the second output's scale";
+  EXPECT_TRUE(poll_until([&] { return pump_once(), moved_to(second.x, second.y); }, 5s, 1ms))
+      << "the window was not reported on the second monitor";
+
+  events_.clear();
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "move", "absolute", "position", "100", "100"}));
+  EXPECT_TRUE(poll_until([&] { return pump_once(), display_->size_step(*window) == 1; }, 5s, 1ms))
+      << "the window kept the scale of the output it left";
+  EXPECT_TRUE(poll_until([&] { return pump_once(), moved_to(0, 0); }, 5s, 1ms))
+      << "the window was not reported on the first monitor again";
+}
+
 // An output unplugged at run time (an output of a sway nested in another,
 // whose window there is closed): the monitors follow, the program hears of
 // it, and a window that was on it lives on, on the output that is left.
