@@ -216,8 +216,13 @@ void translate_display_event(const display::Event& e) {
         if (HWND hwnd = top_level_for_native(e.window)) {
             Window& w = *m.find(hwnd);
             RECT& r = w.rect;
+            // The restored place goes along: restored, the window stays
+            // on the monitor it was put on.
+            const LONG dx = e.x - r.left;
+            const LONG dy = e.y - r.top;
+            w.normal_rect = RECT{w.normal_rect.left + dx, w.normal_rect.top + dy, w.normal_rect.right + dx,
+                                 w.normal_rect.bottom + dy};
             r = RECT{e.x, e.y, e.x + (r.right - r.left), e.y + (r.bottom - r.top)};
-            if (w.show_state == ShowState::Normal) w.normal_rect = r;
             if (w.show_state == ShowState::Maximized)
                 refit_maximized_windows();
             else
