@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +211,25 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandDisplayOnSway,
                          ::testing::Values(OutputCase{"Whole1", "1", 1.0}, OutputCase{"Whole2", "2", 2.0},
                                            OutputCase{"Fractional1_5", "1.5", 1.5}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The least device size that is a whole number of logical pixels, for the
+// scales compositors offer; a step a window should not grow by, or a
+// fractional scale with no viewport to show it, is none.
+TEST(WaylandSizeStep, IsTheLeastDeviceSizeWholeInLogicalPixels) {
+  const struct {
+    double scale;
+    bool viewporter;
+    int step;
+  } cases[] = {
+      {1.0, true, 1},  {2.0, true, 2},  {3.0, true, 3},  {1.5, true, 3},
+      {1.25, true, 5}, {1.75, true, 7}, {2.5, true, 5},  {1.1, true, 11},
+      {121.0 / 120, true, 1},  // a step of 121 pixels is not taken
+      {2.0, false, 2}, {1.5, false, 1}, {0.0, true, 1},  {std::nan(""), true, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WaylandDisplay::size_step_at(c.scale, c.viewporter), c.step)
+        << "scale " << c.scale << (c.viewporter ? "" : " without a viewport");
+}
 
 class WaylandDisplayAtScaleOne : public ::testing::Test, public SwayDisplay {
  protected:
