@@ -3,7 +3,9 @@
 // wl_output.scale 2 at 1.5), the configure answered, pictures never drawn
 // into a buffer the compositor still holds, the surface memory drawn into
 // in place with only what changed copied between buffers, presents paced by
-// frame callbacks, and the seat's keyboard and the outputs as they come and go.
+// frame callbacks, the seat's keyboard and the outputs as they come and go, a
+// window's scale that of the output it entered last and has not left, and
+// the size step that a scale asks window sizes to come in.
 
 #include <gtest/gtest.h>
 

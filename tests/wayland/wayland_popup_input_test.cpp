@@ -2,8 +2,9 @@
 // headless sway: a popup shows at the asked place relative to its parent
 // (without one, the window that had the keyboard last) and reports where
 // the compositor kept it on the screen, the compositor's dismissal reaches
-// the program as a close request, popups go before their parents; toplevels
-// get no frame from the compositor; a held key repeats at the compositor's
+// the program as a close request, popups go before their parents; a popup
+// or a dialog sized in the display's step reaches the screen one to one;
+// toplevels get no frame from the compositor; a held key repeats at the compositor's
 // rate after its delay until it is let go, another key is pressed or the
 // keyboard goes to another window; the pointer is the theme's arrow.
 
