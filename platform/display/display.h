@@ -181,6 +181,13 @@ public:
     virtual std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow /*window*/, int /*width*/, int /*height*/) {
         return nullptr;
     }
+    // The step, in device pixels, that the window's width and height must
+    // each be a whole number of for its picture to reach the screen one to
+    // one: a compositor that scales a window's logical size to the output
+    // can only show sizes that are whole in both. The platform rounds a
+    // window's own sizes up to it and paints what it adds; 1 where any size
+    // is shown as it is.
+    virtual int size_step(NativeWindow /*window*/) const { return 1; }
 
     // Next input event. timeout_ms: 0 polls, a negative value waits until an
     // event arrives. Returns nothing on timeout.

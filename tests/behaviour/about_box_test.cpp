@@ -352,6 +352,64 @@ TEST(AboutBox, IsASecondModalDialogWithCaptionCloseBoxAndTheTemplatesControls) {
     }
 }
 
+// Where the display shows sizes one to one only in steps (a compositor at 2
+// or 1.5), the box grows to the next whole step, and its frame lies on its
+// real edges: the last rows and columns of its picture are the frame's, as
+// they are where any size is shown.
+TEST(AboutBox, GrowsToTheDisplaysSizeStepWithItsFrameOnItsEdges) {
+    struct Case {
+        double scale;
+        int step;
+    };
+    for (const Case c : {Case{2.0, 2}, Case{1.5, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", step " << c.step);
+        struct Seen {
+            int width = 0;
+            int height = 0;
+            std::vector<std::uint32_t> corner;  // the bottom-right 4 x 4 pixels, row by row
+            bool native_matches = false;
+        };
+        auto open_box = [&](int step) {
+            ProgramRun program;
+            program.display.set_scale(c.scale);
+            program.display.set_size_step(step);
+            Seen seen;
+            program.then([](auto& d) { choose_about_entry(d); });
+            program.then([&](auto& d) {
+                HWND box = about_box();
+                ASSERT_NE(box, nullptr);
+                RECT r{};
+                GetWindowRect(box, &r);
+                seen.width = r.right - r.left;
+                seen.height = r.bottom - r.top;
+                for (const auto& [id, record] : d.windows()) {
+                    if (record.kind != display::WindowKind::Dialog) continue;
+                    seen.native_matches = record.rect.width == seen.width && record.rect.height == seen.height &&
+                                          record.shown.width == seen.width && record.shown.height == seen.height;
+                    if (!seen.native_matches) break;
+                    for (int y = seen.height - 4; y < seen.height; ++y)
+                        for (int x = seen.width - 4; x < seen.width; ++x) seen.corner.push_back(record.shown.at(x, y));
+                }
+                d.key(VK_ESCAPE);
+            });
+            program.then([](auto& d) { press_escape(d); });
+            program.run();
+            return seen;
+        };
+        const Seen any_size = open_box(1);
+        const Seen stepped = open_box(c.step);
+        EXPECT_TRUE(stepped.native_matches) << "the native window or its picture is not the box's size";
+        EXPECT_EQ(stepped.width % c.step, 0) << stepped.width;
+        EXPECT_EQ(stepped.height % c.step, 0) << stepped.height;
+        EXPECT_GE(stepped.width, any_size.width);
+        EXPECT_LT(stepped.width, any_size.width + c.step);
+        EXPECT_GE(stepped.height, any_size.height);
+        EXPECT_LT(stepped.height, any_size.height + c.step);
+        ASSERT_EQ(any_size.corner.size(), 16u);
+        EXPECT_EQ(stepped.corner, any_size.corner);
+    }
+}
+
 enum class Closing { OkButton, Enter, Escape, CloseBox };
 
 struct ClosingCase {

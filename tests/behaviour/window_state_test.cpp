@@ -692,6 +692,33 @@ TEST(WindowState, DraggedOntoAMonitorOfAnotherScaleItIsLaidOutAnew) {
     EXPECT_EQ(button_back.bottom, button_before.bottom);
 }
 
+// A display that places windows itself (a compositor) puts the maximised
+// window on a monitor of another scale: it fills that monitor, is laid out
+// at its scale, and restored it is 400 x 240 grown by that scale.
+TEST(WindowState, PutOnAMonitorOfAnotherScaleByTheDisplayItFillsItAndIsLaidOutThere) {
+    const display::Monitor left{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0};
+    const display::Monitor right{{1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, 2.0};
+    ProgramRun program({left, right});
+    program.display.set_window_manager(true);
+    program.display.move_windows_itself(true);
+    Seen moved, restored;
+    UINT dpi = 0;
+    program.then([](auto& d) { d.place_elsewhere(d.windows().begin()->first, 1920, 0); });
+    program.then([&](auto& d) {
+        moved = seen_now();
+        dpi = GetDpiForWindow(main_window());
+        d.key(VK_RETURN);  // the focused button restores
+    });
+    program.then([&](auto& d) {
+        restored = seen_now();
+        press_escape(d);
+    });
+    program.run();
+    expect_state(moved, RECT{1920, 0, 3840, 1080}, true, L"Restore", "put on the right monitor");
+    EXPECT_EQ(dpi, 192u);
+    expect_state(restored, RECT{1920, 0, 2720, 480}, false, L"Maximize", "restored there");
+}
+
 // A new monitor layout re-fits the maximised window; a window manager is
 // asked for its full-screen state while it is maximised, and only then.
 TEST(WindowState, MonitorChangeRefitsAndTheWindowManagerGrantsFullScreen) {

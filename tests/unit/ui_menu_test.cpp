@@ -405,6 +405,66 @@ TEST_F(PopupMenus, DrawnInTheClassicStyle) {
     EXPECT_TRUE(checked);
 }
 
+// A display that shows sizes one to one only in steps (a compositor at a
+// scale) gets a menu a little larger than its items need, never smaller,
+// whose frame is on its real edges, whose extra pixels are the menu's
+// colour and whose highlight still reaches the frame.
+class SteppedPopupMenus : public PopupMenus, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SteppedPopupMenus, SizedInTheDisplaysStepAndPaintedToItsEdges) {
+    const int step = GetParam();
+    SIZE needed{};
+    open(100, 80);
+    display_.then([&](HeadlessDisplay& d) {
+        RECT r{};
+        GetWindowRect(MenuWindow(), &r);
+        needed = SIZE{r.right - r.left, r.bottom - r.top};
+        d.key(VK_ESCAPE);
+    });
+    display_.then([=, this](HeadlessDisplay& d) {
+        d.set_size_step(step);
+        Track(menu_, TPM_RETURNCMD, 100, 80);
+    });
+    display_.then([&](HeadlessDisplay& d) {
+        const POINT p = centre(kAlpha);
+        d.move_pointer(p.x, p.y);
+    });
+    RECT outer{};
+    std::vector<std::pair<const char*, bool>> checks;
+    display_.then([&](HeadlessDisplay& d) {
+        GetWindowRect(MenuWindow(), &outer);
+        const int w = outer.right - outer.left;
+        const int h = outer.bottom - outer.top;
+        auto at = [&](int x, int y) { return MenuPixel(POINT{outer.left + x, outer.top + y}); };
+        const RECT alpha = item(kAlpha);
+        checks = {
+            {"bottom-right frame line", at(w - 1, h - 1) == SysPixel(COLOR_3DDKSHADOW)},
+            {"inner bottom-right frame line", at(w - 2, h - 2) == SysPixel(COLOR_3DSHADOW)},
+            {"the added bottom rows are the menu's colour", at(w / 2, h - 4) == SysPixel(COLOR_MENU)},
+            // The frame is the edge's two rings and a line of the menu's colour.
+            {"the highlight reaches the right frame", at(w - 4, alpha.top - outer.top + 1) == SysPixel(COLOR_HIGHLIGHT)},
+            {"the item reaches the right frame", alpha.right == outer.right - 3},
+        };
+        const auto* record = MenuRecord();
+        checks.push_back({"the native window is the menu's size",
+                          record != nullptr && record->rect.width == w && record->rect.height == h});
+        d.key(VK_ESCAPE);
+    });
+    RunScript();
+    const int w = outer.right - outer.left;
+    const int h = outer.bottom - outer.top;
+    EXPECT_EQ(w % step, 0) << w;
+    EXPECT_EQ(h % step, 0) << h;
+    EXPECT_GE(w, needed.cx);
+    EXPECT_LT(w, needed.cx + step);
+    EXPECT_GE(h, needed.cy);
+    EXPECT_LT(h, needed.cy + step);
+    for (const auto& [what, held] : checks) EXPECT_TRUE(held) << what;
+    EXPECT_EQ(checks.size(), 6u) << "the menu was never checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SteppedPopupMenus, ::testing::Values(2, 3, 5, 7));
+
 // The menu's native window, while the display has one.
 display::NativeWindow menu_native(const HeadlessDisplay& d) {
     for (const auto& [id, record] : d.windows())

@@ -1,12 +1,14 @@
 // The Wayland display on its own against a headless KWin at 1.5, which
 // reports wl_output.scale 2 and tells each surface its preferred scale
-// through fractional-scale-v1: the monitor is at 1.5 before and after the
-// preferred scale arrives, and a full-screen picture reaches every device
-// pixel.
+// through fractional-scale-v1 (first 1, then 1.5): the monitor is at 1.5
+// before and after the preferred scale arrives, and is never reported
+// changed, the surface takes its own scale, and a full-screen picture
+// reaches every device pixel.
 
 #include <gtest/gtest.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,9 +96,10 @@ TEST_F(WaylandDisplayOnKWin, FullScreenAtThePreferredScaleWhereWlOutputSaysTwo) 
   display_->set_visible(*window, true);
   display_->present(*window, picture(1920, 1080, kFill));
   std::optional<RgbImage> screen;
+  std::vector<velmora::display::Event> events;
   const bool shown = poll_until(
       [&] {
-        (void)display_->next_event(10);
+        if (auto e = display_->next_event(10)) events.push_back(*e);
         screen = kwin_->capture();
         return screen && screen->at(0, 0) == kFill && screen->at(1919, 1079) == kFill;
       },
@@ -106,8 +109,13 @@ TEST_F(WaylandDisplayOnKWin, FullScreenAtThePreferredScaleWhereWlOutputSaysTwo) 
   for (int y = 0; y < screen->height(); ++y)
     for (int x = 0; x < screen->width(); ++x) wrong += screen->at(x, y) != kFill;
   EXPECT_EQ(wrong, 0);
-  // By now the surface has had its preferred scale, and it is the same.
+  // By now the surface has had its preferred scale, and it is the same; a
+  // provisional one before it changed no monitor.
   EXPECT_DOUBLE_EQ(display_->monitors()[0].scale, 1.5);
+  EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const velmora::display::Event& e) {
+    return e.kind == velmora::display::EventKind::MonitorsChanged;
+  })) << "the monitors were reported changed";
+  EXPECT_EQ(display_->size_step(*window), 3) << "the window is not at its preferred 1.5";
 }
 
 }  // namespace

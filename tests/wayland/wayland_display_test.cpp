@@ -3,11 +3,14 @@
 // wl_output.scale 2 at 1.5), the configure answered, pictures never drawn
 // into a buffer the compositor still holds, the surface memory drawn into
 // in place with only what changed copied between buffers, presents paced by
-// frame callbacks, and the seat's keyboard and the outputs as they come and go.
+// frame callbacks, the seat's keyboard and the outputs as they come and go, a
+// window's scale that of the output it entered last and has not left, and
+// the size step that a scale asks window sizes to come in.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +214,25 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandDisplayOnSway,
                                            OutputCase{"Fractional1_5", "1.5", 1.5}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The least device size that is a whole number of logical pixels, for the
+// scales compositors offer; a step a window should not grow by, or a
+// fractional scale with no viewport to show it, is none.
+TEST(WaylandSizeStep, IsTheLeastDeviceSizeWholeInLogicalPixels) {
+  const struct {
+    double scale;
+    bool viewporter;
+    int step;
+  } cases[] = {
+      {1.0, true, 1},  {2.0, true, 2},  {3.0, true, 3},  {1.5, true, 3},
+      {1.25, true, 5}, {1.75, true, 7}, {2.5, true, 5},  {1.1, true, 11},
+      {121.0 / 120, true, 1},  // a step of 121 pixels is not taken
+      {2.0, false, 2}, {1.5, false, 1}, {0.0, true, 1},  {std::nan(""), true, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WaylandDisplay::size_step_at(c.scale, c.viewporter), c.step)
+        << "scale " << c.scale << (c.viewporter ? "" : " without a viewport");
+}
+
 class WaylandDisplayAtScaleOne : public ::testing::Test, public SwayDisplay {
  protected:
   void SetUp() override { open_on("1"); }
@@ -283,6 +305,47 @@ TEST_F(WaylandDisplayAtScaleOne, AddedOutputIsANewMonitor) {
   EXPECT_EQ(monitors[0].bounds, (velmora::display::ScreenRect{0, 0, 1920, 1080}));
   EXPECT_GE(monitors[1].bounds.x, 1920) << "the new output overlaps the first";
   EXPECT_GT(monitors[1].bounds.width, 0);
+}
+
+// A window goes by the output it entered last and has not left: over the
+// edge onto a second output at scale 2 it takes that output's scale and is
+// reported on that monitor; back wholly on the first (it left the second)
+// it is at 1 and on the first monitor again.
+TEST_F(WaylandDisplayAtScaleOne, WindowTakesTheScaleOfTheOutputItEnteredLastAndHasNotLeft) {
+  ASSERT_TRUE(sway_->swaymsg({"create_output"}));
+  ASSERT_TRUE(sway_->swaymsg({"output", "HEADLESS-2", "scale", "2", "pos", "1920", "0"}));
+  ASSERT_TRUE(poll_until(
+      [&] { return pump_once(), display_->monitors().size() == 2 && display_->monitors()[1].scale == 2.0; }, 5s, 1ms));
+  const auto second = display_->monitors()[1].bounds;
+  std::string error;
+  const auto window = display_->make_window(WindowRequest{.rect = {0, 0, 600, 360}}, error);
+  ASSERT_TRUE(window) << error;
+  ASSERT_TRUE(sway_->swaymsg({"focus", "output", "HEADLESS-1"}));
+  display_->set_visible(*window, true);
+  display_->present(*window, picture(600, 360, 0x00336699));
+  ASSERT_TRUE(poll_until([&] { return pump_once(), display_->picture_commit_count(*window) > 0; }, 5s, 1ms));
+  pump_once();
+  EXPECT_EQ(display_->size_step(*window), 1);
+
+  auto moved_to = [&](int x, int y) {
+    return std::any_of(events_.begin(), events_.end(), [&](const Event& e) {
+      return e.kind == EventKind::Moved && e.window == *window && e.x == x && e.y == y;
+    });
+  };
+  events_.clear();
+  // Logical 1700 to 2000 of 2220: most of it on the second output.
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "move", "absolute", "position", "1700", "100"}));
+  EXPECT_TRUE(poll_until([&] { return pump_once(), display_->size_step(*window) == 2; }, 5s, 1ms))
+      << "the window did not take the second output's scale";
+  EXPECT_TRUE(poll_until([&] { return pump_once(), moved_to(second.x, second.y); }, 5s, 1ms))
+      << "the window was not reported on the second monitor";
+
+  events_.clear();
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "move", "absolute", "position", "100", "100"}));
+  EXPECT_TRUE(poll_until([&] { return pump_once(), display_->size_step(*window) == 1; }, 5s, 1ms))
+      << "the window kept the scale of the output it left";
+  EXPECT_TRUE(poll_until([&] { return pump_once(), moved_to(0, 0); }, 5s, 1ms))
+      << "the window was not reported on the first monitor again";
 }
 
 // An output unplugged at run time (an output of a sway nested in another,

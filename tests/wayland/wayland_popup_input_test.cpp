@@ -2,8 +2,9 @@
 // headless sway: a popup shows at the asked place relative to its parent
 // (without one, the window that had the keyboard last) and reports where
 // the compositor kept it on the screen, the compositor's dismissal reaches
-// the program as a close request, popups go before their parents; toplevels
-// get no frame from the compositor; a held key repeats at the compositor's
+// the program as a close request, popups go before their parents; a popup
+// or a dialog sized in the display's step reaches the screen one to one;
+// toplevels get no frame from the compositor; a held key repeats at the compositor's
 // rate after its delay until it is let go, another key is pressed or the
 // keyboard goes to another window; the pointer is the theme's arrow.
 
@@ -201,6 +202,57 @@ TEST_P(WaylandPopups, KeptOnTheScreenAndReportedWhereItWent) {
   EXPECT_LE(moved->x + 120, 1920);
   EXPECT_LE(moved->y + 90, 1080);
   EXPECT_EQ(count_other(*screen, moved->x, moved->y, 120, 90, kPopupColour), 0);
+}
+
+constexpr Rgb kCheckerColour{0x11, 0xCC, 0x44};
+
+// One-pixel cells, kPopupColour at the top-left: any resampling shows.
+velmora::pixels::Surface checkerboard(int width, int height) {
+  velmora::pixels::Surface s = picture(width, height, kPopupColour);
+  for (int y = 0; y < height; ++y)
+    for (int x = (y + 1) % 2; x < width; x += 2) s.row(y)[x] = pixel_of(kCheckerColour);
+  return s;
+}
+
+int count_off_checkerboard(const RgbImage& screen, int left, int top, int width, int height) {
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      wrong += screen.at(left + x, top + y) != ((x + y) % 2 == 0 ? kPopupColour : kCheckerColour);
+  return wrong;
+}
+
+// A menu or a dialog of any size the program asks for, rounded up to the
+// display's step, reaches the screen one to one: every device pixel of a
+// checkerboard of one-pixel cells is where it was drawn, at whole and
+// fractional scales alike (171 rows at 2 were stretched over 172).
+TEST_P(WaylandPopups, SizedInTheDisplaysStepAPictureReachesTheScreenOneToOne) {
+  const std::map<std::string, int> step_at{{"1", 1}, {"2", 2}, {"1.5", 3}};
+  const int step = step_at.at(GetParam().scale_text);
+  const NativeWindow parent = show({.rect = {0, 0, 600, 360}}, kParentColour);
+  std::optional<RgbImage> screen;
+  const auto parent_at = wait_for_colour(kParentColour, screen);
+  ASSERT_TRUE(parent_at) << "the parent never showed";
+  for (const WindowKind kind : {WindowKind::Popup, WindowKind::Dialog}) {
+    SCOPED_TRACE(kind == WindowKind::Popup ? "popup" : "dialog");
+    std::string error;
+    const auto window = display_->make_window({.rect = {60, 30, 151, 171}, .kind = kind, .owner = parent}, error);
+    ASSERT_TRUE(window) << error;
+    ASSERT_EQ(display_->size_step(*window), step);
+    const int width = (151 + step - 1) / step * step;
+    const int height = (171 + step - 1) / step * step;
+    display_->set_geometry(*window, {60, 30, width, height});
+    display_->set_visible(*window, true);
+    display_->present(*window, checkerboard(width, height));
+    const auto at = wait_for_colour(kCheckerColour, screen);
+    ASSERT_TRUE(at) << "the window never showed";
+    // The first checker cell in reading order is the second pixel of the top row.
+    const int left = at->first - 1;
+    const int top = at->second;
+    EXPECT_EQ(count_off_checkerboard(*screen, left, top, width, height), 0) << "at " << left << "," << top;
+    display_->destroy_window(*window);
+    pump(100ms);
+  }
 }
 
 // A popup of a popup goes first: the compositor refuses to take down a

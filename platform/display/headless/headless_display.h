@@ -58,6 +58,10 @@ public:
     // cannot follow the pointer (pointer_state fails); begin_move is recorded.
     void move_windows_itself(bool moves) { moves_windows_ = moves; }
     const std::vector<NativeWindow>& moves_begun() const { return moves_begun_; }
+    // As a compositor at a scale does: window sizes are shown one to one only
+    // in whole steps of this many device pixels (1, any size, unless told).
+    void set_size_step(int step) { size_step_ = step; }
+    int size_step(NativeWindow /*window*/) const override { return size_step_; }
     // The display refuses to make windows from now on, as a server out of resources does.
     void refuse_windows(bool refuse) { refuse_windows_ = refuse; }
     NativeWindow pointer_grabbed_by() const { return grabbed_; }
@@ -126,6 +130,7 @@ private:
     bool refuse_windows_ = false;
     bool moves_windows_ = false;
     bool keeps_minimised_ = true;
+    int size_step_ = 1;
     std::vector<NativeWindow> moves_begun_;
     NativeWindow grabbed_ = 0;
     std::uint64_t now_ = 1000;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "display/keymap.h"
 #include "display/report.h"
@@ -119,8 +120,10 @@ void WaylandDisplay::report_found() const {
     report("frames: drawn in place in wl_shm XRGB8888 buffers in device pixels, only the changed parts damaged, "
            "paced by frame callbacks; %s for fractional scales",
            viewporter_ != nullptr ? "wp_viewporter" : "no wp_viewporter (blurred)");
-    report("scale: %s", fractional_manager_ != nullptr ? "the compositor's preferred scale (fractional-scale-v1)"
-                                                       : "each output's mode over its logical size");
+    report("scale: each output's mode over its logical size%s",
+           fractional_manager_ != nullptr ? ", and for each window the scale the compositor prefers for it "
+                                            "(fractional-scale-v1)"
+                                          : "");
 }
 
 WaylandDisplay::~WaylandDisplay() {
@@ -209,13 +212,13 @@ void WaylandDisplay::shm_format(std::uint32_t format) {
 void WaylandDisplay::remove_global(std::uint32_t name) {
     const auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->name == name; });
     if (it != outputs_.end()) {
-        for (auto& [id, w] : windows_)
-            if (w->output == it->get()) w->output = nullptr;
+        for (auto& [id, w] : windows_) std::erase(w->entered, it->get());
         if ((*it)->xdg_output != nullptr) zxdg_output_v1_destroy((*it)->xdg_output);
         wl_output_release((*it)->output);
         outputs_.erase(it);
         report("monitor removed; %zu left", outputs_.size());
         push({.kind = EventKind::MonitorsChanged});
+        for (auto& [id, w] : windows_) commit_at_new_scale(*w);
         return;
     }
     if (name == seat_name_ && seat_ != nullptr) {
@@ -233,12 +236,17 @@ void WaylandDisplay::output_changed(Output& output) {
     report("monitor %s: %dx%d device pixels, scale %g", output.name_text.c_str(), output.mode_width,
            output.mode_height, output.scale());
     push({.kind = EventKind::MonitorsChanged});
+    // What the platform does not draw again is still shown at the new scale.
+    for (auto& [id, w] : windows_)
+        if (output_of(*w) == &output) commit_at_new_scale(*w);
 }
 
 std::vector<Monitor> WaylandDisplay::monitors() const {
     std::vector<Monitor> list;
     for (const auto& o : outputs_) {
-        const double scale = preferred_scale_.value_or(o->scale());
+        // A surface's preferred scale is its own, and may be provisional (KWin
+        // first says 1): the monitors' scales are what the outputs say.
+        const double scale = o->scale();
         Monitor m;
         m.bounds = {device_size(o->logical_x, scale), device_size(o->logical_y, scale), o->mode_width,
                     o->mode_height};
@@ -251,14 +259,37 @@ std::vector<Monitor> WaylandDisplay::monitors() const {
 }
 
 WaylandDisplay::Output* WaylandDisplay::output_of(const Window& window) const {
-    if (window.output != nullptr) return window.output;
+    if (!window.entered.empty()) return window.entered.back();
     return outputs_.empty() ? nullptr : outputs_.front().get();
 }
 
 double WaylandDisplay::window_scale(const Window& window) const {
-    if (preferred_scale_) return *preferred_scale_;
+    if (window.preferred_scale) return *window.preferred_scale;
     const Output* o = output_of(window);
     return o != nullptr ? o->scale() : 1.0;
+}
+
+// A surface's logical size is whole, and the compositor shows it at the
+// scale: only a device size that is a whole number of logical units comes
+// out one to one (171 rows at 2 are 85.5 units, which the compositor
+// stretches over 172).
+int WaylandDisplay::size_step_at(double scale, bool has_viewporter) {
+    // Beyond this a menu would grow by a noticeable margin for the sake of a
+    // scale no compositor offers in practice (121/120).
+    constexpr int kLargestStep = 16;
+    if (!std::isfinite(scale) || scale <= 0) return 1;
+    const long in_120ths = std::lround(scale * 120.0);
+    if (in_120ths <= 0) return 1;
+    const long step = in_120ths / std::gcd(in_120ths, 120L);
+    const bool whole = in_120ths % 120 == 0;
+    if (step > kLargestStep || (!whole && !has_viewporter)) return 1;
+    return static_cast<int>(step);
+}
+
+int WaylandDisplay::size_step(NativeWindow window) const {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return 1;
+    return size_step_at(window_scale(*it->second), viewporter_ != nullptr);
 }
 
 WaylandDisplay::Window* WaylandDisplay::find(NativeWindow window) {
@@ -386,6 +417,7 @@ void WaylandDisplay::destroy_role(Window& w) {
     // when it is shown again.
     drop_frame_callback(w);
     w.attached = 0;
+    w.committed_scale = 0;
     wl_surface_attach(w.surface, nullptr, 0, 0);
     wl_surface_commit(w.surface);
 }
@@ -452,16 +484,70 @@ void WaylandDisplay::configure_surface(Window& w, std::uint32_t serial) {
 }
 
 void WaylandDisplay::surface_entered(Window& w, wl_output* output) {
+    Output* before = output_of(w);
     for (auto& o : outputs_)
-        if (o->output == output) w.output = o.get();
+        if (o->output == output) {
+            std::erase(w.entered, o.get());
+            w.entered.push_back(o.get());
+        }
+    window_output_changed(w, before);
 }
 
-void WaylandDisplay::preferred_scale(Window& /*window*/, std::uint32_t scale_120) {
+void WaylandDisplay::surface_left(Window& w, wl_output* output) {
+    Output* before = output_of(w);
+    std::erase_if(w.entered, [&](const Output* o) { return o->output == output; });
+    window_output_changed(w, before);
+}
+
+// The platform places a window by its rectangle: one that the compositor
+// put on another output is reported at that output's corner (no client
+// learns more of where it is), so that the platform finds it on that
+// monitor, maximises it there and lays it out at its scale.
+void WaylandDisplay::window_output_changed(Window& w, Output* before) {
+    Output* now = output_of(w);
+    if (now != before && now != nullptr && w.toplevel != nullptr && started_) {
+        const double scale = now->scale();
+        const int x = device_size(now->logical_x, scale);
+        const int y = device_size(now->logical_y, scale);
+        const int centre_x = w.rect.x + w.rect.width / 2;
+        const int centre_y = w.rect.y + w.rect.height / 2;
+        const bool on_it = centre_x >= x && centre_x < x + now->mode_width && centre_y >= y &&
+                           centre_y < y + now->mode_height;
+        if (!on_it) {
+            report("window %u: the compositor put it on monitor %s", w.id, now->name_text.c_str());
+            w.rect.x = x;
+            w.rect.y = y;
+            push({.kind = EventKind::Moved, .window = w.id, .x = x, .y = y});
+        }
+    }
+    commit_at_new_scale(w);
+}
+
+// A picture committed at one scale shows at another size, or resampled, at
+// any other: it goes again with the buffer scale or viewport of the new one,
+// and the compositor is told the window's logical size anew.
+void WaylandDisplay::commit_at_new_scale(Window& w) {
+    const double scale = window_scale(w);
+    if (w.committed_scale == 0 || w.committed_scale == scale) return;
+    apply_size_limits(w);
+    if (w.shown == nullptr || !w.configured) return;
+    w.commit_whole = true;
+    if (w.frame != nullptr) {
+        w.frame_waiting = true;
+        return;
+    }
+    commit_picture(w);
+}
+
+// A surface's own scale: the compositor may first say one it changes soon
+// after (KWin says 1, then the output's 1.5), which is why it changes
+// neither the monitors nor any other window.
+void WaylandDisplay::preferred_scale(Window& w, std::uint32_t scale_120) {
     const double scale = scale_120 / 120.0;
-    if (preferred_scale_ && *preferred_scale_ == scale) return;
-    preferred_scale_ = scale;
-    report("scale: the compositor prefers %g", scale);
-    if (started_) push({.kind = EventKind::MonitorsChanged});
+    if (w.preferred_scale == scale) return;
+    w.preferred_scale = scale;
+    report("scale: the compositor prefers %g for window %u", scale, w.id);
+    commit_at_new_scale(w);
 }
 
 std::size_t WaylandDisplay::commit_count(NativeWindow window) const {

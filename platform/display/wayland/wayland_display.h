@@ -65,6 +65,12 @@ public:
     void present(NativeWindow window, const pixels::Surface& surface) override;
     void present_changes(NativeWindow window, const pixels::Surface& surface, const Damage& changed) override;
     std::unique_ptr<pixels::PixelMemory> surface_memory(NativeWindow window, int width, int height) override;
+    int size_step(NativeWindow window) const override;
+    // The least number of device pixels that is a whole number of logical
+    // ones at `scale` (taken in the 120ths scales come in): 2 at 2, 3 at 1.5,
+    // 5 at 1.25. Where that is more than a window should grow by, or a
+    // fractional scale has no viewport to show it, 1.
+    static int size_step_at(double scale, bool has_viewporter);
     std::optional<Event> next_event(int timeout_ms) override;
     std::uint64_t now_ms() const override;
     bool pointer_state(int& x, int& y, bool& left_down) override;
@@ -127,7 +133,16 @@ public:
         bool configured = false;  // the role's first configure since it was shown was acked
         bool fullscreen = false;
         bool pending_frame = false;  // a picture waits for the configure
-        Output* output = nullptr;    // the output the surface entered last
+        // The outputs the surface is on, in the order it entered them; the
+        // last is the window's own (its scale and the output its full screen
+        // is asked on).
+        std::vector<Output*> entered;
+        // What the compositor prefers for this surface (fractional-scale-v1),
+        // where it said so; above any output's scale.
+        std::optional<double> preferred_scale;
+        // The scale the window's picture was last committed at: one
+        // committed at another is committed again at the new scale.
+        double committed_scale = 0;
         BufferPool buffers;
         // Frames (wayland_frames.cpp). The surface memory the platform draws
         // into, where it took it from here.
@@ -169,6 +184,7 @@ public:
     void popup_done(Window& window);
     void shm_format(std::uint32_t format);
     void surface_entered(Window& window, wl_output* output);
+    void surface_left(Window& window, wl_output* output);
     void preferred_scale(Window& window, std::uint32_t scale_120);
     xdg_wm_base* wm_base() const { return wm_base_; }
 
@@ -194,9 +210,15 @@ private:
     void destroy_role(Window& window);
     void commit_picture(Window& window);
     void drop_frame_callback(Window& window);
-    // The scale of the output the window is on (the first output before it entered one).
+    // The window's scale: what the compositor prefers for it, else the scale
+    // of the output it is on (the first output before it entered one).
     double window_scale(const Window& window) const;
     Output* output_of(const Window& window) const;
+    // The window's output or scale may have changed: a toplevel that went to
+    // another output is reported there, and a picture shown at another
+    // scale than the window's is committed again at its own.
+    void window_output_changed(Window& window, Output* before);
+    void commit_at_new_scale(Window& window);
     void push(Event event);
     bool dispatch(int timeout_ms);
     void lose_connection(const std::string& why);
@@ -226,7 +248,6 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
     std::map<NativeWindow, std::unique_ptr<Window>> windows_;
     NativeWindow next_id_ = 1;
-    std::optional<double> preferred_scale_;  // the compositor's own word, where it gives one
     // A full-screen picture's memory, made at start for the first window
     // that fills the first output (wayland_frames.cpp).
     std::optional<PreparedPicture> prepared_picture_;

@@ -152,6 +152,7 @@ void WaylandDisplay::commit_picture(Window& w) {
     b->held = true;
     ++w.picture_commits;
     w.attached = b->serial;
+    w.committed_scale = scale;
     w.attached_width = b->width;
     w.attached_height = b->height;
     w.commit_damage.clear();

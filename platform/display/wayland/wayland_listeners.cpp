@@ -114,7 +114,10 @@ const wl_surface_listener kSurfaceListener = {
         auto& w = *static_cast<WaylandDisplay::Window*>(data);
         w.owner->surface_entered(w, output);
     },
-    .leave = [](void*, wl_surface*, wl_output*) {},
+    .leave = [](void* data, wl_surface*, wl_output* output) {
+        auto& w = *static_cast<WaylandDisplay::Window*>(data);
+        w.owner->surface_left(w, output);
+    },
 };
 
 const xdg_surface_listener kXdgSurfaceListener = {

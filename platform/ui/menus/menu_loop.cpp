@@ -296,6 +296,7 @@ Choice run(const Request& request) {
     const RECT where = place(view.size, request.at, request.flags, request.params);
     SetWindowPos(window, HWND_TOPMOST, where.left, where.top, where.right - where.left, where.bottom - where.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    fit_items_to_window(view, window);
     choice.shown = true;
 
     MenuLoop(request, window, view).run(choice, tracker);

@@ -53,6 +53,10 @@ struct View {
 
 // Lays the menu out in the font it is drawn with; fills view.items and view.size.
 void lay_out(View& view, HDC dc);
+// The items reach across the window as it was made, which the platform may
+// have made wider than view.size (a display that shows only some sizes one
+// to one): a highlighted item still meets the frame.
+void fit_items_to_window(View& view, HWND window);
 // The item under a client point, or -1 (outside, or on the frame).
 int item_at(const View& view, POINT client);
 // Moves the highlight, repainting the two items it leaves and reaches.

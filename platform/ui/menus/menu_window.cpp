@@ -47,7 +47,9 @@ void draw_text(HDC dc, const Item& item, RECT text, COLORREF colour) {
                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
-void draw_item(HDC dc, const Item& item, const RECT& r, bool selected, double scale) {
+// `text_right` is where the item ended as laid out: a menu the platform made
+// wider keeps its texts there, and only the highlight reaches further.
+void draw_item(HDC dc, const Item& item, const RECT& r, bool selected, double scale, LONG text_right) {
     const int line = line_width(scale);
     if (item.separator()) {
         // Etched: a shadow line over a highlight line, across the item.
@@ -57,7 +59,8 @@ void draw_item(HDC dc, const Item& item, const RECT& r, bool selected, double sc
         return;
     }
     if (selected) fill(dc, r.left, r.top, r.right, r.bottom, COLOR_HIGHLIGHT);
-    const RECT text{r.left + scaled(kCheckColumn, scale), r.top, r.right - scaled(kArrowColumn, scale), r.bottom};
+    const RECT text{r.left + scaled(kCheckColumn, scale), r.top,
+                    std::min(r.right, text_right) - scaled(kArrowColumn, scale), r.bottom};
     if (!item.greyed()) {
         draw_text(dc, item, text, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     } else if (selected) {
@@ -84,7 +87,8 @@ void paint(HWND window, HDC dc, const View& view) {
     SetBkMode(dc, TRANSPARENT);
     const std::size_t count = std::min(m->items.size(), view.items.size());
     for (std::size_t i = 0; i < count; ++i)
-        draw_item(dc, m->items[i], view.items[i], static_cast<int>(i) == view.selected, view.scale);
+        draw_item(dc, m->items[i], view.items[i], static_cast<int>(i) == view.selected, view.scale,
+                  view.size.cx - frame_width(view.scale));
     SelectObject(dc, old_font);
 }
 
@@ -146,6 +150,13 @@ void lay_out(View& view, HDC dc) {
         y += height;
     }
     view.size = SIZE{width, y + frame};
+}
+
+void fit_items_to_window(View& view, HWND window) {
+    RECT client{};
+    if (!GetClientRect(window, &client)) return;
+    const int right = client.right - frame_width(view.scale);
+    for (RECT& item : view.items) item.right = std::max(item.right, static_cast<LONG>(right));
 }
 
 int item_at(const View& view, POINT p) {

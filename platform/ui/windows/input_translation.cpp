@@ -208,12 +208,25 @@ void translate_display_event(const display::Event& e) {
         if (HWND hwnd = top_level_for_native(e.window); hwnd && IsIconic(hwnd)) post(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     // The display kept a window (a menu) on the screen by putting it elsewhere
-    // than asked: the window is where the display says, so that the pointer
-    // over it lands on what it shows. The native window is not placed again.
+    // than asked, or put it on another monitor: the window is where the
+    // display says, so that the pointer over it lands on what it shows. The
+    // native window is not placed again. A maximised one fills the monitor
+    // it is on now, and any other is laid out for that monitor's scale.
     case display::EventKind::Moved:
         if (HWND hwnd = top_level_for_native(e.window)) {
-            RECT& r = m.find(hwnd)->rect;
+            Window& w = *m.find(hwnd);
+            RECT& r = w.rect;
+            // The restored place goes along: restored, the window stays
+            // on the monitor it was put on.
+            const LONG dx = e.x - r.left;
+            const LONG dy = e.y - r.top;
+            w.normal_rect = RECT{w.normal_rect.left + dx, w.normal_rect.top + dy, w.normal_rect.right + dx,
+                                 w.normal_rect.bottom + dy};
             r = RECT{e.x, e.y, e.x + (r.right - r.left), e.y + (r.bottom - r.top)};
+            if (w.show_state == ShowState::Maximized)
+                refit_maximized_windows();
+            else
+                follow_scale(hwnd);
         }
         break;
     }

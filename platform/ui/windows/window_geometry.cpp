@@ -146,6 +146,25 @@ POINT centred_position(HWND window, HWND over, HWND monitor_of) {
     return POINT{x, y};
 }
 
+// A top-level window the program sizes itself is made a little larger
+// where the display shows only some sizes one to one (a compositor at a
+// scale): its rectangle is what reaches the screen, pixel for pixel, and it
+// paints what was added as it paints the rest (a menu's or a dialog's
+// background). Padding the picture in the display instead would show pixels
+// that no window owns and take clicks outside the window's rectangle. A
+// maximised window is its monitor's size, which the display shows whole, and
+// a minimised one is not shown.
+RECT rounded_to_size_step(const Window& w, const RECT& r) {
+    if (!w.native || w.show_state != ShowState::Normal) return r;
+    const int step = wm().display().size_step(w.native);
+    if (step <= 1) return r;
+    auto up = [step](LONG length) {
+        const long long rounded = (static_cast<long long>(length) + step - 1) / step * step;
+        return static_cast<LONG>(std::min<long long>(rounded, kMaxCoordinate));
+    };
+    return RECT{r.left, r.top, r.left + up(r.right - r.left), r.top + up(r.bottom - r.top)};
+}
+
 RECT placed_rect(long long x, long long y, long long cx, long long cy) {
     auto clamp = [](long long v, long long lo, long long hi) { return static_cast<LONG>(std::clamp(v, lo, hi)); };
     LONG left = clamp(x, -kMaxCoordinate, kMaxCoordinate);
@@ -191,6 +210,7 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
     if (!(pos.flags & SWP_NOZORDER)) reorder(m, win, pos.hwndInsertAfter);
     RECT old_normal = win.normal_rect;
     win.rect = placed_rect(pos.x, pos.y, pos.cx, pos.cy);
+    if (!win.parent) win.rect = rounded_to_size_step(win, win.rect);
     if (win.show_state == ShowState::Normal) win.normal_rect = win.rect;
 
     bool was_visible = (win.style & WS_VISIBLE) != 0;

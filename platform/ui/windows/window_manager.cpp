@@ -239,6 +239,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             return nullptr;
         }
         created->native = *native;
+        created->rect = created->normal_rect = velmora::ui::rounded_to_size_step(*created, created->rect);
         if (!velmora::ui::resize_surface(*created)) {
             m.display().destroy_window(created->native);
             m.remove(hwnd);

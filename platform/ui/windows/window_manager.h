@@ -184,6 +184,10 @@ void mark_whole_for_present(Window& top);
 // coordinates and sizes cannot overflow; placed_rect clamps a request there.
 constexpr int kMaxCoordinate = 1 << 24;
 RECT placed_rect(long long x, long long y, long long cx, long long cy);
+// A top-level window's rectangle with its size rounded up to the step its
+// native window is shown one to one in (Display::size_step); as it was for
+// a child, a window not in its normal state, or a display with no step.
+RECT rounded_to_size_step(const Window& w, const RECT& r);
 
 // Geometry changes with their notifications (window_geometry.cpp).
 // `client_before`, when given, is the client rectangle (screen) to compare
