@@ -38,7 +38,7 @@ class KWinProgram : public ::testing::TestWithParam<ScaleCase> {
   void SetUp() override {
     kwin_ = std::make_unique<KWinSession>(GetParam().scale_text, GetParam().output_width, GetParam().output_height);
     std::string error;
-    ASSERT_TRUE(kwin_->start_keyboard(&error)) << error;
+    ASSERT_TRUE(kwin_->start_input(&error)) << error;
     LaunchOptions options;
     options.argv = {VELMORA_BINARY};
     options.environment = kwin_->client_environment();
