@@ -66,6 +66,9 @@ std::vector<std::pair<std::string, std::string>> colour_fields(Rgb colour) {
   const auto cut = [&](const RgbImage& screen) {
     return screen.crop(where.left, where.top, where.right - where.left, where.bottom - where.top);
   };
+  if (panel.width() != where.right - where.left || panel.height() != where.bottom - where.top)
+    return ::testing::AssertionFailure() << "the panel given is " << panel.width() << " x " << panel.height()
+                                         << ", not cut at the panel's place";
   XvfbSession xvfb;
   xvfb.set_text_dpi(static_cast<int>(std::lround(96 * scale)));
   LaunchOptions options;
