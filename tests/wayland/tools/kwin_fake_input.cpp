@@ -23,10 +23,11 @@
 // window 400 wide. So the pointer goes to the whole logical pixel L whose
 // device pixel, L x scale floored as a client does, is X; at a fractional
 // scale some device pixels have none (at 1.25 those of X mod 5 = 4, at 1.5
-// of X mod 3 = 2), and a move there is refused. KWin offers the protocol to any
-// client only with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 in its environment.
-// It ends at the end of its input, and with status 1 when the connection
-// fails.
+// of X mod 3 = 2), and a move there is refused.
+//
+// KWin offers the protocol to any client only with
+// KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 in its environment. The tool ends at
+// the end of its input, and with status 1 when the connection fails.
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
