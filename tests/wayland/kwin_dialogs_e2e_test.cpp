@@ -31,6 +31,7 @@ TEST_P(ColourDialogOnKWin, TypedColourAndEnterReachTheFrameAndTheSwatch) {
   // The dialog is a window of its own, with the caption the program draws.
   ASSERT_TRUE(poll_until([&] { return shows_caption() == true; }, kDialogTimeout, 50ms))
       << "the colour dialog did not open\nstderr: " << app_->stderr_text();
+  ASSERT_TRUE(has_keyboard());
 
   for (const auto& [access_key, digits] : colour_fields(kTyped)) {
     ASSERT_TRUE(kwin_->press_key("alt+" + access_key));

@@ -52,6 +52,7 @@ TEST_P(SystemMenuOnKWin, AltSpaceThenAOpensTheAboutBoxEscClosesItThenEscEnds) {
   ASSERT_TRUE(kwin_->press_key("a"));
   EXPECT_TRUE(poll_until([&] { return shows_caption() == true; }, kShowTimeout, 50ms))
       << "no about box\nstderr: " << app_->stderr_text();
+  ASSERT_TRUE(has_keyboard());
   ASSERT_TRUE(kwin_->press_key("Escape"));
   EXPECT_TRUE(poll_until([&] { return shows_caption() == false; }, kShowTimeout, 50ms)) << "the about box stayed";
   EXPECT_TRUE(shows_exact_maximised());

@@ -39,10 +39,7 @@ TEST_P(PointerOnKWin, DoubleClickOnThePatternTogglesBothWays) {
 
 // KWin moves the window from the press on, once the program has asked it
 // to (xdg_toplevel.move): the pointer travels only after that.
-class DragOnKWin : public ProgramOnKWin {
- protected:
-  DragOnKWin() { trace_requests_ = true; }
-};
+using DragOnKWin = ProgramOnKWin;
 
 TEST_P(DragOnKWin, PressAndDragMovesTheRestoredWindowByThePointersTravelAndARestoreReturnsThere) {
   ASSERT_TRUE(shows_exact_maximised());

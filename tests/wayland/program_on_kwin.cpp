@@ -4,11 +4,22 @@
 
 namespace e2e {
 
+using namespace std::chrono_literals;
+
 void ProgramOnKWin::SetUp() {
   kwin_ = std::make_unique<KWinSession>(GetParam().scale_text, GetParam().output_width, GetParam().output_height);
   std::string error;
   ASSERT_TRUE(kwin_->start_input(&error)) << error;
   start_program(kwin_->client_environment());
+  ASSERT_TRUE(has_keyboard()) << "the program's window never had the keyboard";
+}
+
+::testing::AssertionResult ProgramOnKWin::has_keyboard() {
+  if (poll_until([&] { return keyboard_in_newest_window() || app_->has_exited(); }, 20s, 10ms) &&
+      keyboard_in_newest_window())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the keyboard did not come to the program's newest window\nstderr: "
+                                       << app_->stderr_text();
 }
 
 void ProgramOnKWin::TearDown() {

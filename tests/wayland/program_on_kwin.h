@@ -19,12 +19,19 @@ inline const auto kKWinScales = ::testing::Values(ScaleCase{"Fractional1_25", "1
                                                   ScaleCase{"Fractional1_5", "1.5", 1.5});
 
 // Starts KWin with the case's output and its fake input, then the program
-// in English on it.
+// in English on it, and waits until the program has the keyboard: KWin
+// hands it over a little after the window first shows, and a key typed
+// before then reaches no one.
 class ProgramOnKWin : public ProgramOnScreen {
  protected:
+  ProgramOnKWin() { trace_requests_ = true; }
   void SetUp() override;
   void TearDown() override;
   std::optional<RgbImage> capture(std::string* error) override { return kwin_->capture(error); }
+
+  // Waits until the keyboard is in the program's newest window, as it is
+  // soon after KWin shows one.
+  ::testing::AssertionResult has_keyboard();
 
   // The device pixel of the output where the pointer can be at a point
   // given in the program's units (logical pixels) from the window's corner.

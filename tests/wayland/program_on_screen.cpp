@@ -44,6 +44,20 @@ int ProgramOnScreen::move_requests() const {
   return count;
 }
 
+bool ProgramOnScreen::keyboard_in_newest_window() const {
+  bool made = false;
+  bool entered = false;
+  for (const std::string& line : split_lines(app_->stderr_text())) {
+    if (line.find(".get_toplevel(") != std::string::npos) {
+      made = true;
+      entered = false;
+    } else if (line.find(" wl_keyboard@") != std::string::npos && line.find(".enter(") != std::string::npos) {
+      entered = true;
+    }
+  }
+  return made && entered;
+}
+
 void ProgramOnScreen::TearDown() {
   if (app_ && HasFailure() && !trace_requests_) std::cout << "program stderr:\n" << app_->stderr_text() << std::endl;
   app_.reset();

@@ -64,6 +64,9 @@ class ProgramOnScreen : public ::testing::TestWithParam<ScaleCase> {
   // writes every request it sends to its stderr (WAYLAND_DEBUG): how many
   // times it has asked the compositor to move a window so far.
   int move_requests() const;
+  // Likewise, whether the keyboard has entered one of its surfaces since it
+  // made its newest window (its last xdg_toplevel).
+  bool keyboard_in_newest_window() const;
 
   // A length of the program's own units (96 dpi pixels) in device pixels.
   int device(int units) const;
