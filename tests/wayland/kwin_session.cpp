@@ -155,7 +155,10 @@ bool KWinSession::input(const std::string& command, std::string* error) {
     return false;
   }
   const std::size_t answered = split_lines(input_->stdout_text()).size();
-  if (!input_->write_stdin(command + "\n")) return false;
+  if (!input_->write_stdin(command + "\n")) {
+    if (error != nullptr) *error = "the fake input took no command: " + input_->stderr_text();
+    return false;
+  }
   std::vector<std::string> lines;
   const bool answer = poll_until(
       [&] {
