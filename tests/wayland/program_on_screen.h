@@ -61,8 +61,9 @@ class ProgramOnScreen : public ::testing::TestWithParam<ScaleCase> {
   void expect_exit_with(int code);
 
   // With trace_requests_ set before the program starts, its libwayland
-  // writes every request it sends to its stderr (WAYLAND_DEBUG): how many
-  // times it has asked the compositor to move a window so far.
+  // writes every request it sends and every event it takes to its stderr
+  // (WAYLAND_DEBUG): how many times it has asked the compositor to move a
+  // window so far.
   int move_requests() const;
   // Likewise, whether the keyboard has entered one of its surfaces since it
   // made its newest window (its last xdg_toplevel).
