@@ -53,7 +53,8 @@ KWinSession::OwnedDirectory::~OwnedDirectory() {
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
-KWinSession::KWinSession(const std::string& scale_text, int device_width, int device_height) {
+KWinSession::KWinSession(const std::string& scale_text, int device_width, int device_height)
+    : scale_text_(scale_text) {
   double scale = 0;
   // from_chars, unlike stod, reads "1.25" the same in every locale.
   const auto parsed = std::from_chars(scale_text.data(), scale_text.data() + scale_text.size(), scale);
@@ -111,10 +112,10 @@ KWinSession::KWinSession(const std::string& scale_text, int device_width, int de
 KWinSession::~KWinSession() { stop(); }
 
 void KWinSession::stop() {
-  if (keyboard_) {
+  if (input_) {
     // At the end of its input it leaves by itself.
-    keyboard_->close_stdin();
-    if (!keyboard_->wait_for_exit(1s)) keyboard_->terminate(1s);
+    input_->close_stdin();
+    if (!input_->wait_for_exit(1s)) input_->terminate(1s);
   }
   if (kwin_) kwin_->terminate(5s);
   if (bus_) bus_->terminate(2s);
@@ -134,32 +135,41 @@ Environment KWinSession::client_environment() const {
   return environment;
 }
 
-bool KWinSession::start_keyboard(std::string* error) {
-  if (keyboard_) return true;
+bool KWinSession::start_input(std::string* error) {
+  if (input_) return true;
   LaunchOptions options;
-  options.argv = {VELMORA_KWIN_FAKE_KEYS};
+  options.argv = {VELMORA_KWIN_FAKE_INPUT, "--scale", scale_text_};
   options.environment = tool_environment();
   options.stdin_stream = true;
-  keyboard_ = std::make_unique<Process>(options);
+  input_ = std::make_unique<Process>(options);
   const bool ready =
-      poll_until([&] { return keyboard_->has_exited() || keyboard_->stdout_text().starts_with("ready\n"); }, 5s, 5ms);
-  if (ready && !keyboard_->has_exited()) return true;
-  if (error != nullptr) *error = "the fake keyboard did not start: " + keyboard_->stderr_text();
+      poll_until([&] { return input_->has_exited() || input_->stdout_text().starts_with("ready\n"); }, 5s, 5ms);
+  if (ready && !input_->has_exited()) return true;
+  if (error != nullptr) *error = "the fake input did not start: " + input_->stderr_text();
   return false;
 }
 
-bool KWinSession::press_key(const std::string& name) {
-  if (!keyboard_ || keyboard_->has_exited()) return false;
-  const std::size_t answered = split_lines(keyboard_->stdout_text()).size();
-  if (!keyboard_->write_stdin(name + "\n")) return false;
+bool KWinSession::input(const std::string& command, std::string* error) {
+  if (!input_ || input_->has_exited()) {
+    if (error != nullptr) *error = "the fake input is not running";
+    return false;
+  }
+  const std::size_t answered = split_lines(input_->stdout_text()).size();
+  if (!input_->write_stdin(command + "\n")) {
+    if (error != nullptr) *error = "the fake input took no command: " + input_->stderr_text();
+    return false;
+  }
   std::vector<std::string> lines;
   const bool answer = poll_until(
       [&] {
-        lines = split_lines(keyboard_->stdout_text());
-        return lines.size() > answered || keyboard_->has_exited();
+        lines = split_lines(input_->stdout_text());
+        return lines.size() > answered || input_->has_exited();
       },
       5s, 2ms);
-  return answer && lines.size() > answered && lines[answered] == "ok";
+  if (answer && lines.size() > answered && lines[answered] == "ok") return true;
+  if (error != nullptr)
+    *error = lines.size() > answered ? lines[answered] : "no answer to \"" + command + "\": " + input_->stderr_text();
+  return false;
 }
 
 std::optional<RgbImage> KWinSession::capture(std::string* error) {

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "pattern_assertions.h"
 #include "program_on_sway.h"
 
 namespace e2e {
@@ -21,61 +18,8 @@ using namespace std::chrono_literals;
 
 constexpr Millis kExitTimeout = 5s;
 constexpr Millis kShowTimeout = 20s;
-// Well under the panel's five-second refresh, which would show a menu the
-// compositor had left unpainted.
-constexpr Millis kMenuTimeout = 2s;
-// The menu's raised edge starts in the light 3-D colour; the highlight of
-// its first entry and the active caption are navy.
-constexpr Rgb kMenuEdge{0xC0, 0xC0, 0xC0};
-constexpr Rgb kNavy{0x00, 0x00, 0x80};
 
-class WaylandProgram : public ProgramOnSway {
- protected:
-  // Waits until a menu opened from the keyboard shows with its top-left
-  // corner at (x, y): its edge there, and its first entry highlighted
-  // just inside.
-  ::testing::AssertionResult shows_menu_at(int x, int y) {
-    std::optional<RgbImage> screen;
-    const int reach = device(60);
-    auto highlighted = [&] {
-      for (int py = y; py < std::min(y + reach, screen->height()); ++py)
-        for (int px = x; px < std::min(x + reach, screen->width()); ++px)
-          if (screen->at(px, py) == kNavy) return true;
-      return false;
-    };
-    const bool shown = poll_until(
-        [&] {
-          screen = sway_->capture();
-          return screen && screen->at(x, y) == kMenuEdge && highlighted();
-        },
-        kMenuTimeout, 50ms);
-    if (shown) return ::testing::AssertionSuccess();
-    if (screen) write_ppm(*screen, artifact_path("menu.ppm"));
-    return ::testing::AssertionFailure() << "no menu with its first entry lit at " << x << "," << y
-                                         << "\nstderr: " << app_->stderr_text();
-  }
-
-  // Whether the screen shows an active caption: a run of navy as wide as
-  // the about box's bar, and wider than any menu's highlight.
-  std::optional<bool> shows_caption() {
-    const auto screen = sway_->capture();
-    if (!screen) return std::nullopt;
-    for (int y = 0; y < screen->height(); ++y) {
-      int run = 0;
-      for (int x = 0; x < screen->width(); ++x) {
-        run = screen->at(x, y) == kNavy ? run + 1 : 0;
-        if (run >= device(300)) return true;
-      }
-    }
-    return false;
-  }
-
-  void expect_exit_with(int code) {
-    const auto status = app_->wait_for_exit(kExitTimeout);
-    ASSERT_TRUE(status) << "still running " << kExitTimeout.count() << " ms on";
-    EXPECT_TRUE(status->exited_with(code)) << *status << "\nstderr: " << app_->stderr_text();
-  }
-};
+using WaylandProgram = ProgramOnSway;
 
 TEST_P(WaylandProgram, MaximisedCoversTheOutputExactly) { EXPECT_TRUE(shows_exact_window(1920, 1080)); }
 
