@@ -16,9 +16,8 @@
 
 #include "expected_pattern.h"
 #include "pattern_assertions.h"
+#include "drawn_on_x.h"
 #include "program_on_sway.h"
-#include "x_connection.h"
-#include "xvfb_session.h"
 
 namespace e2e {
 namespace {
@@ -27,14 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr Millis kShowTimeout = 20s;
 constexpr Rgb kNavy{0x00, 0x00, 0x80};  // the active caption
-
-long differing_pixels(const RgbImage& a, const RgbImage& b) {
-  long n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.at(x, y) != b.at(x, y)) ++n;
-  return n;
-}
 
 // The top-left pixel of the first run of navy at least `length` long, in
 // reading order: the caption bar's corner.
@@ -85,39 +76,9 @@ RgbImage grown_box(const RgbImage& box, int width, int height, int line) {
 
 // The about box as the program draws it on an X display at `dpi`.
 std::optional<RgbImage> about_box_on_x(int dpi, std::string& why) {
-  XvfbSession xvfb;
-  xvfb.set_text_dpi(dpi);
-  LaunchOptions options;
-  options.argv = {VELMORA_BINARY};
-  options.environment = xvfb.client_environment();
-  options.environment.unset("LANGUAGE").unset("LC_ALL").unset("LC_MESSAGES").set("LANG", "en_US.UTF-8");
-  Process app(options);
-  const auto main = xvfb.x().wait_for_top_level_window(kShowTimeout);
-  const WindowGeometry screen{0, 0, xvfb.screen().width, xvfb.screen().height};
-  if (!main || !poll_until([&] { return shows_complete_frame(xvfb.x(), screen, kRed); }, kShowTimeout)) {
-    why = "the program showed no window on X: " + app.stderr_text();
-    return std::nullopt;
-  }
-  if (!xvfb.send_keys(*main, {"alt+space", "a"})) {
-    why = "the keys could not be typed on X";
-    return std::nullopt;
-  }
-  std::optional<RgbImage> box;
-  const bool shown = poll_until(
-      [&] {
-        for (Window w : xvfb.x().top_level_windows()) {
-          if (w == *main) continue;
-          const auto info = xvfb.x().window_info(w);
-          if (!info) continue;
-          const auto& g = info->geometry;
-          box = xvfb.x().read_screen(g.x, g.y, g.width, g.height);
-          return box && caption_corner(*box, box->width() / 2).has_value();
-        }
-        return false;
-      },
-      kShowTimeout);
-  if (!shown) why = "no about box with an active caption on X: " + app.stderr_text();
-  return shown ? box : std::nullopt;
+  return second_window_on_x(
+      dpi, {"alt+space", "a"}, [](const RgbImage& box) { return caption_corner(box, box.width() / 2).has_value(); },
+      "about box with an active caption", why);
 }
 
 using AboutBoxOnSway = ProgramOnSway;

@@ -13,9 +13,8 @@
 
 #include "expected_pattern.h"
 #include "pattern_assertions.h"
+#include "drawn_on_x.h"
 #include "program_on_sway.h"
-#include "x_connection.h"
-#include "xvfb_session.h"
 
 namespace e2e {
 namespace {
@@ -25,14 +24,6 @@ using namespace std::chrono_literals;
 constexpr Millis kShowTimeout = 20s;
 // The first entry is highlighted navy when the menu opens from the keyboard.
 constexpr Rgb kNavy{0x00, 0x00, 0x80};
-
-long differing_pixels(const RgbImage& a, const RgbImage& b) {
-  long n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.at(x, y) != b.at(x, y)) ++n;
-  return n;
-}
 
 bool has_colour(const RgbImage& image, Rgb colour) {
   for (int y = 0; y < image.height(); ++y)
@@ -62,42 +53,11 @@ RgbImage grown_menu(const RgbImage& menu, int width, int height, int line) {
   return grown;
 }
 
-// The system menu as the program draws it on an X display at `dpi`, where
-// the screen shows every size as it is.
+// The system menu as the program draws it on an X display at `dpi`.
 std::optional<RgbImage> menu_on_x(int dpi, std::string& why) {
-  XvfbSession xvfb;
-  xvfb.set_text_dpi(dpi);
-  LaunchOptions options;
-  options.argv = {VELMORA_BINARY};
-  options.environment = xvfb.client_environment();
-  options.environment.unset("LANGUAGE").unset("LC_ALL").unset("LC_MESSAGES").set("LANG", "en_US.UTF-8");
-  Process app(options);
-  const auto main = xvfb.x().wait_for_top_level_window(kShowTimeout);
-  const WindowGeometry screen{0, 0, xvfb.screen().width, xvfb.screen().height};
-  if (!main || !poll_until([&] { return shows_complete_frame(xvfb.x(), screen, kRed); }, kShowTimeout)) {
-    why = "the program showed no window on X: " + app.stderr_text();
-    return std::nullopt;
-  }
-  if (!xvfb.send_keys(*main, {"alt+space"})) {
-    why = "Alt+Space could not be typed on X";
-    return std::nullopt;
-  }
-  std::optional<RgbImage> menu;
-  const bool shown = poll_until(
-      [&] {
-        for (Window w : xvfb.x().top_level_windows()) {
-          if (w == *main) continue;
-          const auto info = xvfb.x().window_info(w);
-          if (!info) continue;
-          const auto& g = info->geometry;
-          menu = xvfb.x().read_screen(g.x, g.y, g.width, g.height);
-          return menu && has_colour(*menu, kNavy);
-        }
-        return false;
-      },
-      kShowTimeout);
-  if (!shown) why = "no menu with its first entry lit on X: " + app.stderr_text();
-  return shown ? menu : std::nullopt;
+  return second_window_on_x(
+      dpi, {"alt+space"}, [](const RgbImage& menu) { return has_colour(menu, kNavy); },
+      "menu with its first entry lit", why);
 }
 
 using SystemMenuOnSway = ProgramOnSway;

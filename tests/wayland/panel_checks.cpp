@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "drawn_on_x.h"
 #include "pattern_assertions.h"
 #include "process.h"
 #include "window_on_screen.h"
@@ -19,14 +20,6 @@ constexpr Millis kStartTimeout = 20s;
 
 // The swatch in the main dialog's template, at 96 dpi.
 const PixelRect kSwatch = template_rect(123, 32, 15, 14);
-
-long differing_pixels(const RgbImage& a, const RgbImage& b) {
-  long n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.at(x, y) != b.at(x, y)) ++n;
-  return n;
-}
 
 }  // namespace
 
