@@ -90,6 +90,11 @@ MemoryFile::~MemoryFile() { release(); }
 
 int MemoryFile::release_descriptor() { return std::exchange(fd_, -1); }
 
+void* MemoryFile::release_mapping() {
+    size_ = 0;
+    return std::exchange(mapped_, nullptr);
+}
+
 void MemoryFile::close_descriptor() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

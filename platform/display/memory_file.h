@@ -45,6 +45,9 @@ public:
     // Hands the descriptor to the caller, who closes it (or passes it on to
     // something that does); the mapping stays.
     int release_descriptor();
+    // Hands the mapping to the caller, who unmaps it (size() bytes at the
+    // address returned); the descriptor stays.
+    void* release_mapping();
     // Closes the descriptor once the other side has its own; the mapping stays.
     void close_descriptor();
 

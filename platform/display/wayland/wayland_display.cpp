@@ -49,8 +49,6 @@ int connect_socket(const std::string& path, std::string& error) {
     return fd;
 }
 
-int device_size(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
-
 }  // namespace
 
 double WaylandDisplay::Output::scale() const {

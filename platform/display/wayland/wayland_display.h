@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -45,6 +46,10 @@ struct xkb_keymap;
 struct xkb_state;
 
 namespace velmora::display::wayland {
+
+// A length in logical pixels in device pixels at `scale`, rounded as the
+// compositor rounds it.
+inline int device_size(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 class WaylandDisplay final : public Display {
 public:
@@ -250,7 +255,7 @@ private:
     NativeWindow next_id_ = 1;
     // A full-screen picture's memory, made at start for the first window
     // that fills the first output (wayland_frames.cpp).
-    std::optional<PreparedPicture> prepared_picture_;
+    std::optional<MemoryFile> prepared_picture_;
     void prepare_full_screen_picture();
 
     NativeWindow keyboard_window_ = 0;

@@ -24,8 +24,6 @@ const wl_callback_listener kFrameListener = {
     },
 };
 
-int device_size(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
-
 void add_damage(WaylandDisplay::Window& w, const Damage& changed) {
     if (w.commit_whole) return;
     if (changed.empty()) {
@@ -52,8 +50,14 @@ bool drawn_over(const WaylandDisplay::Window& w, const BufferPool::Buffer* b) {
 void WaylandDisplay::prepare_full_screen_picture() {
     const Output* o = outputs_.empty() ? nullptr : outputs_.front().get();
     if (o == nullptr || o->mode_width <= 0 || o->mode_height <= 0) return;
-    prepared_picture_ =
-        PreparedPicture::make(static_cast<std::size_t>(o->mode_width) * 4 * static_cast<std::size_t>(o->mode_height));
+    // Every page made now: making a full-screen picture's pages costs more
+    // than anything else before the first frame, and done at start it
+    // overlaps what the program does meanwhile (its font configuration loads
+    // on a thread).
+    std::string ignored;
+    prepared_picture_ = MemoryFile::make(
+        "velmora-picture", static_cast<std::size_t>(o->mode_width) * 4 * static_cast<std::size_t>(o->mode_height),
+        Prefault::Populate, ignored);
 }
 
 std::unique_ptr<pixels::PixelMemory> WaylandDisplay::surface_memory(NativeWindow window, int width, int height) {

@@ -25,54 +25,16 @@ void clear_file(const BufferPool::Buffer& b, void* view) {
 
 }  // namespace
 
-std::optional<PreparedPicture> PreparedPicture::make(std::size_t bytes) {
-    std::string error;
-    if (bytes == 0) return std::nullopt;
-    const int fd = make_picture_file(bytes, FilePages::Allocated, error);
-    if (fd < 0) return std::nullopt;
-    void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (view == MAP_FAILED) {
-        close(fd);
-        return std::nullopt;
-    }
-    (void)madvise(view, bytes, MADV_POPULATE_WRITE);
-    return PreparedPicture(fd, view, bytes);
-}
-
-PreparedPicture::PreparedPicture(PreparedPicture&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      view_(std::exchange(other.view_, nullptr)),
-      bytes_(std::exchange(other.bytes_, 0)) {}
-
-PreparedPicture& PreparedPicture::operator=(PreparedPicture&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = std::exchange(other.fd_, -1);
-        view_ = std::exchange(other.view_, nullptr);
-        bytes_ = std::exchange(other.bytes_, 0);
-    }
-    return *this;
-}
-
-PreparedPicture::~PreparedPicture() { release(); }
-
-void PreparedPicture::release() {
-    if (view_ != nullptr) munmap(view_, bytes_);
-    if (fd_ >= 0) close(fd_);
-    view_ = nullptr;
-    fd_ = -1;
-}
-
 std::unique_ptr<PictureMemory> PictureMemory::create(BufferPool& pool, wl_shm* shm, int width, int height,
-                                                     bool prefault, std::optional<PreparedPicture>& prepared,
+                                                     bool prefault, std::optional<MemoryFile>& prepared,
                                                      std::string& error) {
     const std::size_t bytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height);
     BufferPool::Buffer* b = nullptr;
     void* view = nullptr;
     bool zero = true;  // a new file reads as zeros; a reused buffer holds an older picture
     if (prepared && prepared->size() == bytes) {
-        b = pool.adopt(shm, std::exchange(prepared->fd_, -1), width, height);
-        view = std::exchange(prepared->view_, nullptr);
+        b = pool.adopt(shm, prepared->release_descriptor(), width, height);
+        view = prepared->release_mapping();
         prepared.reset();
         prefault = false;
     } else {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "display/memory_file.h"
 #include "display/wayland/wayland_buffers.h"
 #include "pixels/surface.h"
 
@@ -44,38 +45,15 @@ struct PictureState {
     bool drawn_since_present = false;
 };
 
-// A picture's memory file made and mapped before any window asks for it,
-// every page already there: making a full-screen picture's pages costs more
-// than anything else before the first frame, and done at start it overlaps
-// what the program does meanwhile (its font configuration loads on a thread).
-class PreparedPicture {
-public:
-    // `bytes` of zeroed memory; nothing if it cannot be had.
-    static std::optional<PreparedPicture> make(std::size_t bytes);
-    PreparedPicture(PreparedPicture&& other) noexcept;
-    PreparedPicture& operator=(PreparedPicture&& other) noexcept;
-    ~PreparedPicture();
-
-    std::size_t size() const { return bytes_; }
-
-private:
-    friend class PictureMemory;
-    PreparedPicture(int fd, void* view, std::size_t bytes) : fd_(fd), view_(view), bytes_(bytes) {}
-    void release();
-
-    int fd_ = -1;
-    void* view_ = nullptr;
-    std::size_t bytes_ = 0;
-};
-
 class PictureMemory final : public pixels::PixelMemory {
 public:
     // Memory for a width x height picture in a free buffer of `pool`, zeroed;
-    // nullptr, with the reason, where there is none. `prepared`, when it is
-    // that picture's size, is taken (and emptied) instead. `prefault` makes
+    // nullptr, with the reason, where there is none. `prepared`, a memory
+    // file made and mapped before any window asked for it, is taken (and
+    // emptied) instead when it is that picture's size. `prefault` makes
     // every page of new memory at once, for a picture about to be drawn whole.
     static std::unique_ptr<PictureMemory> create(BufferPool& pool, wl_shm* shm, int width, int height, bool prefault,
-                                                 std::optional<PreparedPicture>& prepared, std::string& error);
+                                                 std::optional<MemoryFile>& prepared, std::string& error);
     ~PictureMemory() override;
     PictureMemory(const PictureMemory&) = delete;
     PictureMemory& operator=(const PictureMemory&) = delete;

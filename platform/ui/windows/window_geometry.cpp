@@ -307,8 +307,8 @@ void show_state_change(Window& w, int cmd) {
         // Where nothing could give a minimised window back to the user, the
         // platform offers no such state.
         if (w.show_state == ShowState::Minimized) break;
-        if (w.native && !(wm().display().capabilities().keeps_minimised_windows && wm().display().minimise(w.native)))
-            break;
+        // The display refuses where it keeps no minimised windows.
+        if (w.native && !wm().display().minimise(w.native)) break;
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
         w.restore_maximized = w.show_state == ShowState::Maximized;
         RECT client_before = wm().client_rect_screen(w);
