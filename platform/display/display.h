@@ -74,9 +74,10 @@ struct Capabilities {
     // asked of it (set_fullscreen). Without it the platform's own placement
     // alone makes a window cover its monitor.
     bool manages_window_states = false;
-    // Where set_geometry puts a window is where it shows, and the program
-    // follows the pointer to move one (pointer_state). Where not, the
-    // display's own positions hold, and a move is handed to it (begin_move).
+    // The program may ask for a window's place (set_geometry) and follows
+    // the pointer to move one (pointer_state); where it lands is still what
+    // the display reports (Configured). Where not, the display's own
+    // positions hold, and a move is handed to it (begin_move).
     bool program_places_windows = true;
     // A minimised window is kept where the user can give it back (a task
     // list, a dock), so the platform may minimise one.
@@ -114,6 +115,16 @@ enum class EventKind {
     Iconified,     // something other than the program minimised `window` (a window manager's button or task list)
     Restored,      // `window` was given back from its icon by something other than the program
     Moved,         // the display put `window` at screen (x, y), not where it was asked (a popup kept on the screen)
+    Configured,    // a top-level `window` really is width x height in `state`, at screen (x, y) where has_position
+};
+
+// The state a top-level window really is in, as its display reports it.
+// Minimising is told apart (Iconified, Restored): a minimised window keeps
+// the size and state it is given back with.
+enum class WindowState {
+    Normal,
+    Maximized,   // filling the work area, as a window manager maximises (panels stay in view)
+    FullScreen,  // covering its whole monitor
 };
 
 enum class MouseButton { Left = 1, Middle = 2, Right = 3 };
@@ -133,6 +144,12 @@ struct Event {
     MouseButton button = MouseButton::Left;
     int x = 0;  // screen coordinates
     int y = 0;
+    // Configured: the window's client size, its state, and whether (x, y) is
+    // its real place (a display that gives clients no position leaves it unset).
+    int width = 0;
+    int height = 0;
+    WindowState state = WindowState::Normal;
+    bool has_position = true;
     Modifiers modifiers;
     std::uint64_t time_ms = 0;
 };
@@ -160,9 +177,11 @@ public:
         return window;
     }
     virtual void destroy_window(NativeWindow window) = 0;
-    // Places and sizes the native window exactly, as far as the display lets
-    // the program place windows (Capabilities::program_places_windows); the
-    // size always holds.
+    // Asks for the native window's place and size. What it gets is the
+    // display's word, whoever decides (a window manager that keeps it out of
+    // a panel, tiles or decorates it): a Configured event tells the platform
+    // whenever the window's real place, size or state differs from what it
+    // was last told or asked for.
     virtual void set_geometry(NativeWindow window, const ScreenRect& rect) = 0;
     virtual void set_visible(NativeWindow window, bool visible) = 0;
     virtual void set_title(NativeWindow window, const std::string& utf8_title) = 0;

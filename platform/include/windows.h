@@ -571,6 +571,8 @@ constexpr int SM_CYICON = 12;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXSMICON = 49;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CMONITORS = 80;
 

@@ -560,25 +560,75 @@ TEST(WindowState, AScreenTooSmallForThePanelKeepsThePatternExact) {
 // Where the display moves windows itself (a Wayland compositor), a press on
 // the surface hands the drag to it, from the main window; the program no
 // longer counts the button as held, as the compositor keeps its release.
-TEST(WindowState, WhereTheDisplayMovesWindowsADragIsHandedToIt) {
+// A press hands the window to the display only once the pointer has left the
+// drag rectangle (4 x 4 around the press): a click, or the first click of a
+// double-click, must not start the display's move, which would take the
+// release that follows.
+TEST(WindowState, WhereTheDisplayMovesWindowsOnlyARealDragIsHandedToIt) {
+    struct Travel {
+        const char* what;
+        int dx;
+        int dy;
+        bool moves;
+    };
+    const std::vector<Travel> travels = {
+        {"a click", 0, 0, false},
+        {"a jitter inside the drag rectangle", 2, -2, false},
+        {"a drag to the right", 3, 0, true},
+        {"a drag upwards", 0, -3, true},
+    };
+    for (const Travel& travel : travels) {
+        ProgramRun program;
+        program.display.move_windows_itself(true);
+        bool left_held = true;
+        std::vector<display::NativeWindow> begun;
+        display::NativeWindow main_native = 0;
+        restore(program);
+        program.then([&](auto& d) {
+            main_native = d.windows().begin()->first;
+            d.press(kBareSurface.x, kBareSurface.y);
+        });
+        program.then([&](auto& d) { d.move_pointer(kBareSurface.x + travel.dx, kBareSurface.y + travel.dy); });
+        program.then([&](auto& d) {
+            begun = d.moves_begun();
+            if (begun.empty()) d.release(kBareSurface.x + travel.dx, kBareSurface.y + travel.dy);
+        });
+        program.then([&](auto& d) {
+            left_held = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+            press_escape(d);
+        });
+        program.run();
+        const std::vector<display::NativeWindow> expected =
+            travel.moves ? std::vector<display::NativeWindow>{main_native} : std::vector<display::NativeWindow>{};
+        EXPECT_EQ(begun, expected) << travel.what;
+        EXPECT_FALSE(left_held) << travel.what;
+    }
+}
+
+// Where the display moves windows, a double-click toggles both ways: its
+// first click starts no move that would swallow the second.
+TEST(WindowState, WhereTheDisplayMovesWindowsADoubleClickTogglesBothWays) {
     ProgramRun program;
     program.display.move_windows_itself(true);
-    bool left_held = true;
-    std::vector<display::NativeWindow> begun;
-    display::NativeWindow main_native = 0;
-    restore(program);
+    Seen restored, maximised;
+    auto double_click = [](auto& d) {
+        d.click(kBareSurface.x, kBareSurface.y);
+        d.click(kBareSurface.x, kBareSurface.y);
+    };
+    program.then(double_click);
     program.then([&](auto& d) {
-        main_native = d.windows().begin()->first;
-        d.press(kBareSurface.x, kBareSurface.y);
+        restored = seen_now();
+        double_click(d);
     });
     program.then([&](auto& d) {
-        begun = d.moves_begun();
-        left_held = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+        maximised = seen_now();
+        EXPECT_TRUE(d.moves_begun().empty());
         press_escape(d);
     });
     program.run();
-    EXPECT_EQ(begun, std::vector<display::NativeWindow>{main_native});
-    EXPECT_FALSE(left_held);
+    EXPECT_FALSE(restored.zoomed);
+    EXPECT_EQ(describe(restored.rect), describe(kNormal));
+    EXPECT_TRUE(maximised.zoomed);
 }
 
 // A restore returns to where the window was dragged, not to the origin.

@@ -58,17 +58,24 @@ TEST_P(DragOnKWin, PressAndDragMovesTheRestoredWindowByThePointersTravelAndARest
   const auto [end_x, end_y] = pointer_on_window(kBareSurface.x + travel_x, kBareSurface.y + travel_y);
   ASSERT_EQ(end_x - x, kTravelX);
   ASSERT_EQ(end_y - y, kTravelY);
+  // The move is handed to KWin only once the pointer has left the drag
+  // rectangle around the press (30 device pixels: 24 and 20 logical ones);
+  // it begins leftwards, so that the pointer stays on the pattern.
+  constexpr int kStartX = -30;
   const int asked_before = move_requests();
   ASSERT_TRUE(kwin_->pointer_move(x, y));
   ASSERT_TRUE(kwin_->pointer("press left"));
+  ASSERT_TRUE(kwin_->pointer("sync"));
+  EXPECT_EQ(move_requests(), asked_before) << "a press alone handed the move to the compositor";
+  ASSERT_TRUE(kwin_->pointer_move(x + kStartX, y));
   ASSERT_TRUE(poll_until([&] { return move_requests() > asked_before; }, 5s))
-      << "the press did not hand the move to the compositor";
+      << "the drag did not hand the move to the compositor";
   // The request is on its way; by the end of a round trip of the fake
   // input's begun after it, KWin has read it.
   ASSERT_TRUE(kwin_->pointer("sync"));
   // A hand drags in steps.
-  ASSERT_TRUE(kwin_->pointer_move(mid_x, mid_y));
-  ASSERT_TRUE(kwin_->pointer_move(end_x, end_y));
+  ASSERT_TRUE(kwin_->pointer_move(mid_x + kStartX, mid_y));
+  ASSERT_TRUE(kwin_->pointer_move(end_x + kStartX, end_y));
   ASSERT_TRUE(kwin_->pointer("release left"));
 
   // KWin moves the window itself: the next picture shows it at its new place.

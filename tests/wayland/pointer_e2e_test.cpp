@@ -81,21 +81,28 @@ TEST_P(DragOnSway, PressAndDragMovesTheRestoredWindowByThePointersTravelAndARest
   const PixelRect before = window_;
 
   // A whole number of logical pixels at every scale, so that the window
-  // lands on device pixels.
+  // lands on device pixels; so is the travel before the move begins.
   constexpr int kTravelX = 150;
   constexpr int kTravelY = 96;
+  // The move is handed to the compositor only once the pointer has left the
+  // drag rectangle around the press; from there the window follows it. The
+  // drag begins leftwards, so that the pointer stays on the pattern.
+  constexpr int kStartX = -30;
   const auto [x, y] = on_window(kBareSurface.x, kBareSurface.y);
   const int asked_before = move_requests();
   ASSERT_TRUE(sway_->pointer_move(x, y));
   ASSERT_TRUE(sway_->pointer("press left"));
+  ASSERT_TRUE(sway_->pointer("sync"));
+  EXPECT_EQ(move_requests(), asked_before) << "a press alone handed the move to the compositor";
+  ASSERT_TRUE(sway_->pointer_move(x + kStartX, y));
   ASSERT_TRUE(poll_until([&] { return move_requests() > asked_before; }, 5s))
-      << "the press did not hand the move to the compositor";
+      << "the drag did not hand the move to the compositor";
   // The request is on its way: sway reads its clients in turn, so by the end
   // of a round trip of the pointer's begun after it, it has read the request.
   ASSERT_TRUE(sway_->pointer("sync"));
   // A hand drags in steps.
-  ASSERT_TRUE(sway_->pointer_move(x + kTravelX / 3, y + kTravelY / 3));
-  ASSERT_TRUE(sway_->pointer_move(x + kTravelX, y + kTravelY));
+  ASSERT_TRUE(sway_->pointer_move(x + kStartX + kTravelX / 3, y + kTravelY / 3));
+  ASSERT_TRUE(sway_->pointer_move(x + kStartX + kTravelX, y + kTravelY));
   ASSERT_TRUE(sway_->pointer("release left"));
 
   ASSERT_TRUE(comes_to_exact_window(restored_width(), restored_height()));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "x11/x11_display_fixture.h"
@@ -139,6 +140,70 @@ TEST_F(X11UnderWindowManager, WorkAreaLeavesOutAPanelAndFollowsIt) {
     server_->sync();
     ASSERT_TRUE(wait_for(*display_, is_change, seen, 5000).has_value()) << describe(seen);
     EXPECT_EQ(display_->monitors()[0].work_area, screen);
+}
+
+// What the manager really gives a window reaches the platform as Configured:
+// the place it chose (reparented, the client's place on the root), a state
+// another client asked for, and the size that state brings. The program's
+// own requests, given as asked, do not come back as news.
+TEST_F(X11UnderWindowManager, WhatTheManagerGivesIsReportedAndWhatWasAskedIsNot) {
+    auto is_configured = [](const display::Event& e) { return e.kind == EventKind::Configured; };
+    std::vector<display::Event> seen;
+    const auto window = show({40, 50, 200, 100});
+    ASSERT_TRUE(geometry_becomes(window, {40, 50, 200, 100, true}));
+    display_->set_geometry(window, {60, 70, 200, 100});
+    ASSERT_TRUE(geometry_becomes(window, {60, 70, 200, 100, true}));
+    wait_for(*display_, [](const display::Event&) { return false; }, seen, 300);
+    for (const auto& e : seen) EXPECT_NE(e.kind, EventKind::Configured) << describe(seen);
+
+    // Another client (a task bar, a key binding) moves the window.
+    std::ostringstream id;
+    id << "0x" << std::hex << window;
+    ASSERT_EQ(server_->run({"wmctrl", "-i", "-r", id.str(), "-e", "0,150,120,-1,-1"}), 0);
+    auto moved = wait_for(*display_, is_configured, seen, 5000);
+    ASSERT_TRUE(moved.has_value()) << describe(seen);
+    const auto real = server_->geometry(window);
+    ASSERT_TRUE(real.has_value());
+    EXPECT_EQ((display::ScreenRect{moved->x, moved->y, moved->width, moved->height}),
+              (display::ScreenRect{real->x, real->y, real->width, real->height}));
+    EXPECT_EQ(moved->x, 150);
+    EXPECT_EQ(moved->state, display::WindowState::Normal);
+
+    // It makes the window full screen: the state, and where that puts it. The
+    // size limits the program set keep openbox from growing it; what is
+    // reported is what the window is, not what full screen would be.
+    ASSERT_EQ(server_->run({"wmctrl", "-i", "-r", id.str(), "-b", "add,fullscreen"}), 0);
+    std::optional<display::Event> last;
+    while (!(last && last->state == display::WindowState::FullScreen && last->x == 0 && last->y == 0)) {
+        auto next = wait_for(*display_, is_configured, seen, 3000);
+        if (!next) break;
+        last = next;
+    }
+    ASSERT_TRUE(last.has_value()) << describe(seen);
+    EXPECT_EQ(last->state, display::WindowState::FullScreen) << describe(seen);
+    const auto full = server_->geometry(window);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ((display::ScreenRect{last->x, last->y, last->width, last->height}),
+              (display::ScreenRect{full->x, full->y, full->width, full->height}));
+}
+
+// A panel along the top: the manager keeps the window out of it, and the
+// platform hears where the window went instead of believing the origin.
+TEST_F(X11UnderWindowManager, AWindowKeptOutOfAPanelIsReportedWhereItWent) {
+    const xcb_window_t panel = server_->add_top_panel(800, 30);
+    std::vector<display::Event> seen;
+    wait_for(*display_, [](const display::Event& e) { return e.kind == EventKind::MonitorsChanged; }, seen, 3000);
+    const auto window = show({0, 0, 200, 100});
+    const auto placed = wait_for(*display_, [](const display::Event& e) { return e.kind == EventKind::Configured; },
+                                 seen, 5000);
+    const auto real = server_->geometry(window);
+    xcb_destroy_window(server_->c(), panel);
+    server_->sync();
+    ASSERT_TRUE(placed.has_value()) << describe(seen);
+    ASSERT_TRUE(real.has_value());
+    EXPECT_EQ(real->y, 30) << "the manager did not keep the window out of the panel";
+    EXPECT_EQ((display::ScreenRect{placed->x, placed->y, placed->width, placed->height}),
+              (display::ScreenRect{real->x, real->y, 200, 100}));
 }
 
 TEST_F(X11UnderWindowManager, AltF4IsACloseRequest) {

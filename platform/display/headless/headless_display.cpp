@@ -49,7 +49,35 @@ Result HeadlessDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     if (it == windows_.end()) return Result::failure("no such window");
     if (!window_manager_) return Result::failure("no window manager runs: the platform places the window itself");
     it->second.fullscreen = fullscreen;
+    it->second.state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
+    drop_reports_of(window);
     return Result::success();
+}
+
+// News of a window that the program has asked to change since is out of
+// date, as a real display knows by its requests' order: it is not told.
+void HeadlessDisplay::drop_reports_of(NativeWindow window) {
+    std::erase_if(events_, [window](const Event& e) { return e.kind == EventKind::Configured && e.window == window; });
+}
+
+void HeadlessDisplay::report_configured(NativeWindow window, const NativeRecord& record) {
+    Event e{EventKind::Configured};
+    e.window = window;
+    e.x = record.rect.x;
+    e.y = record.rect.y;
+    e.width = record.rect.width;
+    e.height = record.rect.height;
+    e.state = record.state;
+    push(e);
+}
+
+void HeadlessDisplay::reconfigure_by_desktop(NativeWindow window, const ScreenRect& rect, WindowState state) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.rect = rect;
+    it->second.state = state;
+    it->second.fullscreen = state == WindowState::FullScreen;
+    report_configured(window, it->second);
 }
 
 Result HeadlessDisplay::grab_pointer(NativeWindow window) {
@@ -69,7 +97,14 @@ void HeadlessDisplay::destroy_window(NativeWindow window) {
 }
 
 void HeadlessDisplay::set_geometry(NativeWindow window, const ScreenRect& rect) {
-    if (auto it = windows_.find(window); it != windows_.end()) it->second.rect = rect;
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    NativeRecord& record = it->second;
+    record.rect = rect;
+    drop_reports_of(window);
+    if (!placer_ || record.kind == WindowKind::Popup) return;
+    record.rect = placer_(rect, record.state);
+    if (record.rect != rect) report_configured(window, record);
 }
 
 void HeadlessDisplay::set_visible(NativeWindow window, bool visible) {

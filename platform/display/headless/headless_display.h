@@ -98,6 +98,14 @@ public:
     // The display keeps the window on the screen by putting it at (x, y)
     // rather than where it was asked (as a compositor does with a popup).
     void place_elsewhere(NativeWindow window, int x, int y);
+    // As a window manager does with every top-level window: where the
+    // program asks to put one, the desktop puts it where `placer` says (out
+    // of a panel, tiled), and reports that when it is not what was asked.
+    using Placer = std::function<ScreenRect(const ScreenRect& asked, WindowState state)>;
+    void place_windows_by(Placer placer) { placer_ = std::move(placer); }
+    // The desktop changes a top-level window by itself (maximises, tiles or
+    // moves it), and reports it.
+    void reconfigure_by_desktop(NativeWindow window, const ScreenRect& rect, WindowState state);
 
     // What the screen shows.
     struct NativeRecord {
@@ -108,6 +116,7 @@ public:
         NativeWindow owner = 0;
         std::vector<IconImage> icon;
         bool fullscreen = false;
+        WindowState state = WindowState::Normal;  // what the desktop gave it
         bool iconic = false;  // minimised: shown as an icon, visible or not
         pixels::Surface shown;  // the last presented picture
         Damage changed;      // what its present said changed (empty: all of it)
@@ -123,6 +132,8 @@ public:
 
 private:
     void push(Event e);
+    void report_configured(NativeWindow window, const NativeRecord& record);
+    void drop_reports_of(NativeWindow window);
     void button(EventKind kind, int x, int y, MouseButton which);
 
     std::vector<Monitor> monitors_;
@@ -132,6 +143,7 @@ private:
     bool keeps_minimised_ = true;
     int size_step_ = 1;
     std::vector<NativeWindow> moves_begun_;
+    Placer placer_;
     NativeWindow grabbed_ = 0;
     std::uint64_t now_ = 1000;
     std::map<NativeWindow, NativeRecord> windows_;

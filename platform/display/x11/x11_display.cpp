@@ -305,7 +305,10 @@ std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request
     }
     WindowRecord record;
     record.rect = r;
+    record.actual = r;
+    record.parent = screen->root;
     record.kind = request.kind;
+    record.hints_fixed = wants_fixed_size(record);  // as set_window_properties wrote them
     windows_.emplace(id, std::move(record));
     return id;
 }
@@ -327,10 +330,12 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y),
                                     static_cast<std::uint32_t>(std::max(rect.width, 1)),
                                     static_cast<std::uint32_t>(std::max(rect.height, 1))};
-    xcb_configure_window(connection_->get(), window,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    if (rect != record->rect) write_normal_hints(window, rect);
+    if (rect != record->rect || record->hints_fixed != wants_fixed_size(*record)) write_normal_hints(window, *record, rect);
+    record->last_request = xcb_configure_window(connection_->get(), window,
+                                                XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                    XCB_CONFIG_WINDOW_HEIGHT,
+                                                values)
+                               .sequence;
     record->rect = rect;
     xcb_flush(connection_->get());
 }
@@ -349,9 +354,9 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         prepared_picture_.reset();
         // Mapping an iconified window asks the window manager to give it back.
         xcb_map_window(c, window);
-        // Mapping can move a window under a window manager; it goes where the platform said.
         const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above);
+        record->last_request = xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above).sequence;
+        record->fullscreen_asked_again = false;
         shown_.push_back(window);
         if (!record->has_cursor) awaiting_cursor_.push_back(window);
         if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);

@@ -77,10 +77,28 @@ public:
 
 private:
     struct WindowRecord {
+        // Where the platform believes the window is: what it last asked for
+        // or was last told (Configured). Pointer positions are given against it.
         ScreenRect rect;
+        WindowState state = WindowState::Normal;
         WindowKind kind = WindowKind::Normal;
         bool mapped = false;
-        bool fullscreen = false;
+        bool fullscreen = false;  // asked for
+        // Full screen asked again once the window showed, for managers that
+        // place a window mapped in that state elsewhere; once per asking.
+        bool fullscreen_asked_again = false;
+        // What the window really is, as the server and its manager told:
+        // the client's place on the root (unknown while reparented and not
+        // yet asked), its size and its state.
+        ScreenRect actual;
+        bool actual_place_known = true;
+        WindowState actual_state = WindowState::Normal;
+        xcb_window_t parent = XCB_NONE;  // the root, or a manager's frame
+        // The last request that asked for a place, size or state: news the
+        // server sent before it had that request is not reported, since what
+        // it says is about to change.
+        std::uint32_t last_request = 0;
+        bool hints_fixed = false;  // WM_NORMAL_HINTS fix the size (least = most)
         bool iconic = false;  // minimised by the program or the window manager, still mapped as far as we go
         // The state the program asked the window manager for and has not yet
         // seen in WM_STATE: until then WM_STATE lags behind and says nothing new.
@@ -108,7 +126,10 @@ private:
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
-    void write_normal_hints(xcb_window_t window, const ScreenRect& rect);
+    void write_normal_hints(xcb_window_t window, WindowRecord& record, const ScreenRect& rect);
+    static bool wants_fixed_size(const WindowRecord& record) {
+        return !record.fullscreen && record.kind != WindowKind::Popup;
+    }
     void focus_latest_shown();
     bool give_awaited_cursors();
     void wait_until_read(xcb_shm_seg_t segment);
@@ -120,6 +141,13 @@ private:
     void refresh_window_manager();
     std::optional<Event> follow_destruction(xcb_window_t window);
     std::optional<Event> follow_wm_state(xcb_window_t window);
+    // The window's real geometry and state (x11_window_reports.cpp).
+    std::optional<Event> follow_configure(const xcb_configure_notify_event_t* notice, std::uint32_t sequence);
+    std::optional<Event> follow_reparent(const xcb_reparent_notify_event_t* notice, std::uint32_t sequence);
+    std::optional<Event> follow_net_wm_state(xcb_window_t window, std::uint32_t sequence);
+    std::optional<Event> report_if_changed(xcb_window_t window, WindowRecord& record, std::uint32_t sequence);
+    void ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record);
+    bool fills_a_monitor(const ScreenRect& rect) const;
 
     // Events: reading, translating, and the ones the display settles itself.
     std::optional<Event> translate(const xcb_generic_event_t* event);

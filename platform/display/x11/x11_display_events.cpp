@@ -38,8 +38,9 @@ Modifiers modifiers_of(std::uint16_t state) {
     return m;
 }
 
-// Where the platform placed the window, not where a window manager may have
-// moved it: input lands where the platform's picture says.
+// Against where the platform believes the window is (what it asked for, or
+// was last told): input lands where its picture says, also while news of a
+// move is on its way.
 void place_pointer_event(Event& event, const ScreenRect& placed, xcb_window_t window, int x, int y) {
     event.window = window;
     event.x = placed.x + x;
@@ -301,9 +302,15 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
         if (!refresh_work_area()) return std::nullopt;
         return Event{EventKind::MonitorsChanged};
     }
+    case XCB_CONFIGURE_NOTIFY:
+        return follow_configure(reinterpret_cast<const xcb_configure_notify_event_t*>(raw), raw->full_sequence);
+    case XCB_REPARENT_NOTIFY:
+        return follow_reparent(reinterpret_cast<const xcb_reparent_notify_event_t*>(raw), raw->full_sequence);
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
         if (property->atom == wm_state_ && wm_state_ != XCB_ATOM_NONE) return follow_wm_state(property->window);
+        if (ewmh_ready_ && property->atom == ewmh_._NET_WM_STATE && property->window != connection_->screen()->root)
+            return follow_net_wm_state(property->window, raw->full_sequence);
         if (!ewmh_ready_ || property->window != connection_->screen()->root) return std::nullopt;
         if (property->atom == ewmh_._NET_SUPPORTING_WM_CHECK) refresh_window_manager();
         else if (property->atom != ewmh_._NET_WORKAREA && property->atom != ewmh_._NET_CURRENT_DESKTOP)

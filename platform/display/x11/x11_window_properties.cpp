@@ -56,7 +56,9 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
                                         host);
     write_title(window, request.utf8_title);
 
-    write_normal_hints(window, request.rect);
+    WindowRecord fresh;  // the window's own record is made once the server took it
+    fresh.kind = request.kind;
+    write_normal_hints(window, fresh, request.rect);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
@@ -79,11 +81,23 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
 // Placement and size are the platform's, as a user's explicit choice; they
 // follow the window as the platform moves and sizes it (a window is made at
 // its template's size and placed after), so that the hints always say what
-// the window is.
-void X11Display::write_normal_hints(xcb_window_t window, const ScreenRect& rect) {
+// the window is. The place is the client's own (static gravity), so that a
+// manager that decorates the window anyway puts its frame around it rather
+// than the client below the frame's title. Out of full screen the size is
+// fixed (least = most): tiling managers float such a window instead of
+// tiling it; full screen lifts the limits before it is asked for.
+void X11Display::write_normal_hints(xcb_window_t window, WindowRecord& record, const ScreenRect& rect) {
     xcb_size_hints_t size{};
+    const int width = std::max(rect.width, 1);
+    const int height = std::max(rect.height, 1);
     xcb_icccm_size_hints_set_position(&size, 1, rect.x, rect.y);
-    xcb_icccm_size_hints_set_size(&size, 1, std::max(rect.width, 1), std::max(rect.height, 1));
+    xcb_icccm_size_hints_set_size(&size, 1, width, height);
+    xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_STATIC);
+    record.hints_fixed = wants_fixed_size(record);
+    if (record.hints_fixed) {
+        xcb_icccm_size_hints_set_min_size(&size, width, height);
+        xcb_icccm_size_hints_set_max_size(&size, width, height);
+    }
     xcb_icccm_set_wm_normal_hints(connection_->get(), window, &size);
 }
 
@@ -126,15 +140,29 @@ Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
     if (!window_manager_ || !ewmh_ready_)
         return Result::failure("no window manager runs: the platform places the window itself");
     record->fullscreen = fullscreen;
+    record->fullscreen_asked_again = false;
+    record->state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
+    // Size limits would keep a full-screen window small; they are lifted
+    // first, and set again (set_geometry) once it is restored.
+    if (record->hints_fixed != wants_fixed_size(*record)) write_normal_hints(window, *record, record->rect);
     if (record->mapped) {
         // A mapped window asks the window manager, which sets the property.
-        xcb_ewmh_request_change_wm_state(&ewmh_, connection_->screen_number(), window,
-                                         fullscreen ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
-                                         ewmh_._NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE,
-                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        // Restored is neither full screen nor maximised, whichever the
+        // manager added by itself.
+        const auto action = fullscreen ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE;
+        const int screen = connection_->screen_number();
+        record->last_request = xcb_ewmh_request_change_wm_state(&ewmh_, screen, window, action,
+                                                                ewmh_._NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE,
+                                                                XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL)
+                                   .sequence;
+        if (!fullscreen)
+            record->last_request = xcb_ewmh_request_change_wm_state(
+                                       &ewmh_, screen, window, action, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+                                       ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL)
+                                       .sequence;
     } else {
         xcb_atom_t state = ewmh_._NET_WM_STATE_FULLSCREEN;
-        xcb_ewmh_set_wm_state(&ewmh_, window, fullscreen ? 1 : 0, &state);
+        record->last_request = xcb_ewmh_set_wm_state(&ewmh_, window, fullscreen ? 1 : 0, &state).sequence;
     }
     xcb_flush(connection_->get());
     return Result::success();

@@ -198,6 +198,9 @@ void translate_display_event(const display::Event& e) {
     case display::EventKind::MonitorsChanged:
         refit_maximized_windows();
         break;
+    case display::EventKind::Configured:
+        follow_reported_geometry(e.window, e);
+        break;
     // The desktop minimised or gave back a window: it hears of it as a system
     // command, as from a task bar, and its state follows.
     case display::EventKind::Iconified:

@@ -2,6 +2,9 @@
 // left button is released; in a keyboard move (the system menu's Move) the
 // arrow keys move it until Enter leaves it or Esc puts it back. Either way
 // the queue goes on being served.
+#include <algorithm>
+#include <cstdlib>
+
 #include "ui/windows/input_state.h"
 #include "ui/windows/message_queue.h"
 #include "ui/windows/window_manager.h"
@@ -15,26 +18,76 @@ bool is_pointer_input(UINT message) {
            (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONUP);
 }
 
+// Where the pointer is and whether the left button is held: read afresh
+// where the display can tell, else as the last input showed.
+bool pointer_now(POINT& at, bool& down) {
+    auto& m = wm();
+    int x = 0;
+    int y = 0;
+    if (m.display().pointer_state(x, y, down)) {
+        at = POINT{x, y};
+        return true;
+    }
+    at = m.input().cursor();
+    down = m.input().key_down(VK_LBUTTON);
+    return false;
+}
+
+// A press becomes a drag only once the pointer has left the drag rectangle
+// around it, so that a click, or the first click of a double-click, moves
+// nothing. Meanwhile the queue is served; a release, or any press, ends the
+// wait and is left in the queue for its window. Returns whether it became a drag.
+bool wait_for_drag(HWND hwnd, POINT anchor) {
+    auto& m = wm();
+    const int half_width = std::max(1, GetSystemMetrics(SM_CXDRAG) / 2);
+    const int half_height = std::max(1, GetSystemMetrics(SM_CYDRAG) / 2);
+    constexpr int kPollMs = 10;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (msg.message == WM_QUIT || (is_pointer_input(msg.message) && msg.message != WM_MOUSEMOVE &&
+                                           msg.message != WM_NCMOUSEMOVE))
+                return false;
+            if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return false;
+            (void)PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+            if (!is_pointer_input(msg.message)) DispatchMessageW(&msg);
+        }
+        Window* w = m.find(hwnd);
+        if (!w || w->show_state != ShowState::Normal || m.queue().quit_posted()) return false;
+        POINT at{};
+        bool down = false;
+        (void)pointer_now(at, down);
+        if (!down) return false;
+        if (std::abs(at.x - anchor.x) > half_width || std::abs(at.y - anchor.y) > half_height) return true;
+        present_changed_surfaces();
+        pump_display(kPollMs);
+    }
+}
+
 }  // namespace
 
 void run_move_loop(HWND hwnd, POINT) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w || w->parent || w->show_state != ShowState::Normal) return;
+    // Start from where the pointer really is: synthetic input does not always
+    // agree with the position that the press message carried.
+    POINT anchor{};
+    bool down = false;
+    (void)pointer_now(anchor, down);
+    if (!down || !wait_for_drag(hwnd, anchor)) return;
+    if ((w = m.find(hwnd)) == nullptr) return;
     if (!m.display().capabilities().program_places_windows) {
         // Where the display places windows itself, the drag is the display's,
         // and its end is the button's release.
         if (m.display().begin_move(w->native)) m.input().set_key(VK_LBUTTON, false);
         return;
     }
-    // Start from where the pointer really is: synthetic input does not always
-    // agree with the position that the press message carried.
-    int px = 0;
-    int py = 0;
-    bool down = false;
-    if (!m.display().pointer_state(px, py, down) || !down) return;
+    // The window follows the pointer by its travel from the press, from
+    // where it really was then; each place is asked once, and where the
+    // desktop puts it is what the window then is.
     const RECT start = w->rect;
-    POINT anchor{px, py};
+    POINT asked{start.left, start.top};
     SetCapture(hwnd);
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     constexpr int kPollMs = 10;
@@ -61,11 +114,13 @@ void run_move_loop(HWND hwnd, POINT) {
         }
         if (put_back || m.queue().quit_posted() || !IsWindow(hwnd)) break;
         if ((w = m.find(hwnd)) == nullptr || w->show_state != ShowState::Normal) break;
-        if (!m.display().pointer_state(px, py, down) || !down) break;
-        int x = start.left + (px - anchor.x);
-        int y = start.top + (py - anchor.y);
-        if (x != w->rect.left || y != w->rect.top)
-            set_window_pos(*w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        POINT at{};
+        if (!pointer_now(at, down) || !down) break;
+        const POINT want{start.left + (at.x - anchor.x), start.top + (at.y - anchor.y)};
+        if (want.x != asked.x || want.y != asked.y) {
+            asked = want;
+            set_window_pos(*w, nullptr, want.x, want.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         present_changed_surfaces();
         pump_display(kPollMs);
     }

@@ -22,6 +22,9 @@ int GetSystemMetrics(int index) {
     case SM_CYSMICON: return ui::scaled(16, ui::window_scale(nullptr));
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
+    // How far a press must travel before it becomes a drag.
+    case SM_CXDRAG:
+    case SM_CYDRAG: return ui::scaled(4, ui::window_scale(nullptr));
     case SM_CMONITORS: return ui::wm_running() ? static_cast<int>(ui::wm().display().monitors().size()) : 0;
     default: return 0;
     }

@@ -30,13 +30,17 @@ void place_native(WindowManager& m, Window& w) {
     RECT r = w.rect;
     bool full_screen = w.show_state == ShowState::Maximized;
     if (w.show_state != ShowState::Minimized) {
-        if (!full_screen && w.native_fullscreen) {
-            (void)m.display().set_fullscreen(w.native, false);
-            w.native_fullscreen = false;
-        }
-        m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        // Full screen is asked before the size, so that the display lifts
+        // the restored window's size limits first; a restore leaves every
+        // state that fills the screen, whichever the desktop added itself.
         if (full_screen && !w.native_fullscreen && m.display().capabilities().manages_window_states)
             w.native_fullscreen = static_cast<bool>(m.display().set_fullscreen(w.native, true));
+        if (!full_screen && (w.native_fullscreen || w.native_state != display::WindowState::Normal)) {
+            (void)m.display().set_fullscreen(w.native, false);
+            w.native_fullscreen = false;
+            w.native_state = display::WindowState::Normal;
+        }
+        m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
     }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     // A minimised window stays with the display, which keeps it as an icon
@@ -51,6 +55,19 @@ void place_native(WindowManager& m, Window& w) {
         m.display().set_visible(w.native, false);
         w.native_shown = false;
     }
+}
+
+// A restored window whose top-left corner lies under a panel (on its
+// monitor, outside the work area) goes to the work area's edge, so that no
+// panel hides its frames.
+RECT clear_of_panels(const RECT& r) {
+    const display::Monitor monitor = monitor_for(r);
+    const display::ScreenRect& area = monitor.work_area;
+    const display::ScreenRect& bounds = monitor.bounds;
+    if (area.width <= 0 || area.height <= 0) return r;
+    const LONG dx = r.left < area.x && r.left >= bounds.x ? area.x - r.left : 0;
+    const LONG dy = r.top < area.y && r.top >= bounds.y ? area.y - r.top : 0;
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 void reorder(WindowManager& m, Window& w, HWND insert_after) {
@@ -188,7 +205,7 @@ void refit_maximized_windows() {
 }
 
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
-                    const RECT* client_before) {
+                    const RECT* client_before, GeometryFrom from) {
     auto& m = wm();
     HWND hwnd = w.handle;
     WINDOWPOS pos{hwnd, insert_after, x, y, cx, cy, flags};
@@ -210,7 +227,7 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
     if (!(pos.flags & SWP_NOZORDER)) reorder(m, win, pos.hwndInsertAfter);
     RECT old_normal = win.normal_rect;
     win.rect = placed_rect(pos.x, pos.y, pos.cx, pos.cy);
-    if (!win.parent) win.rect = rounded_to_size_step(win, win.rect);
+    if (!win.parent && from == GeometryFrom::Program) win.rect = rounded_to_size_step(win, win.rect);
     if (win.show_state == ShowState::Normal) win.normal_rect = win.rect;
 
     bool was_visible = (win.style & WS_VISIBLE) != 0;
@@ -233,7 +250,8 @@ bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, 
             (void)resize_surface(win);
             return false;
         }
-        place_native(m, win);
+        if (from == GeometryFrom::Program) place_native(m, win);
+        else if (native_should_show(win)) mark_whole_for_present(win);
     }
     // A resized or newly shown window is painted afresh; a hidden child uncovers its parent.
     if (visible && (client_resized || window_resized || !was_visible) && !(pos.flags & SWP_NOREDRAW))
@@ -323,7 +341,7 @@ void show_state_change(Window& w, int cmd) {
             show_state_change(w, SW_MAXIMIZE);
             break;
         }
-        RECT r = w.normal_rect;
+        RECT r = clear_of_panels(w.normal_rect);
         w.show_state = ShowState::Normal;
         set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
         if (from_icon) activate_restored(hwnd);

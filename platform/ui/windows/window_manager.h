@@ -79,7 +79,8 @@ struct Window {
     display::Damage changed_parts;
     bool changed_whole = false;
     bool native_shown = false;  // mapped on the display
-    bool native_fullscreen = false;  // in the display's full-screen state
+    bool native_fullscreen = false;  // in the display's full-screen state, asked for or reported
+    display::WindowState native_state = display::WindowState::Normal;  // as the display last reported it
 };
 
 class InputState;
@@ -192,8 +193,13 @@ RECT rounded_to_size_step(const Window& w, const RECT& r);
 // Geometry changes with their notifications (window_geometry.cpp).
 // `client_before`, when given, is the client rectangle (screen) to compare
 // with, for a change of state that has already changed what the client is.
+// A change the program makes is asked of the display; one the display
+// reported has happened already, and is only followed.
+enum class GeometryFrom { Program, Display };
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
-                    const RECT* client_before = nullptr);
+                    const RECT* client_before = nullptr, GeometryFrom from = GeometryFrom::Program);
+// The display reported what a top-level window really is (reported_geometry.cpp).
+void follow_reported_geometry(display::NativeWindow native, const display::Event& report);
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
 RECT maximized_rect_for(const Window& w);

@@ -1,0 +1,45 @@
+// The display's word on a top-level window: the place, size and state it
+// really has. A window manager may keep it out of a panel, tile it, maximise
+// it by itself or refuse a size; the window's rectangle, show state,
+// WM_WINDOWPOSCHANGED, WM_SIZE and WM_MOVE follow what it reports, never
+// what was asked.
+#include "ui/windows/window_manager.h"
+
+namespace velmora::ui {
+
+namespace {
+
+HWND top_level_for(display::NativeWindow native) {
+    for (HWND hwnd : wm().top_level_windows())
+        if (Window* w = wm().find(hwnd); w && w->native == native && !w->parent) return hwnd;
+    return nullptr;
+}
+
+}  // namespace
+
+void follow_reported_geometry(display::NativeWindow native, const display::Event& report) {
+    HWND hwnd = top_level_for(native);
+    Window* w = hwnd ? wm().find(hwnd) : nullptr;
+    // A minimised window is parked by the platform; it hears of its icon
+    // through Iconified and Restored.
+    if (!w || w->show_state == ShowState::Minimized || w->destroying) return;
+    w->native_state = report.state;
+    w->native_fullscreen = report.state == display::WindowState::FullScreen;
+    const ShowState state = report.state == display::WindowState::Normal ? ShowState::Normal : ShowState::Maximized;
+    const LONG x = report.has_position ? report.x : w->rect.left;
+    const LONG y = report.has_position ? report.y : w->rect.top;
+    const RECT r = placed_rect(x, y, report.width, report.height);
+    const RECT& now = w->rect;
+    if (state == w->show_state && r.left == now.left && r.top == now.top && r.right == now.right &&
+        r.bottom == now.bottom)
+        return;
+    // Maximised by the desktop, the window keeps its restored place for the
+    // toggle to return to; restored by it, where it is now is that place.
+    if (w->show_state == ShowState::Normal && state == ShowState::Maximized) w->normal_rect = w->rect;
+    const RECT client_before = wm().client_rect_screen(*w);
+    w->show_state = state;
+    set_window_pos(*w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED, &client_before, GeometryFrom::Display);
+}
+
+}  // namespace velmora::ui
