@@ -199,6 +199,7 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     if (self_check) settle_window_manager(check, *self_check);
     // A work area left on the root by a window manager that has gone means nothing.
     if (window_manager_) desktop_work_area_ = area;
+    panels_unread_ = window_manager_ && !area;
     monitors_ = monitors_with_work_area();
 
     if (format_.needs_colormap) {
@@ -308,7 +309,9 @@ std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request
     record.actual = r;
     record.parent = screen->root;
     record.kind = request.kind;
-    record.hints_fixed = wants_fixed_size(record);  // as set_window_properties wrote them
+    record.asked = r;
+    record.hinted = r;  // as set_window_properties wrote them
+    record.hints_fixed = request.kind != WindowKind::Popup;
     windows_.emplace(id, std::move(record));
     return id;
 }
@@ -330,7 +333,9 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y),
                                     static_cast<std::uint32_t>(std::max(rect.width, 1)),
                                     static_cast<std::uint32_t>(std::max(rect.height, 1))};
-    if (rect != record->rect || record->hints_fixed != wants_fixed_size(*record)) write_normal_hints(window, *record, rect);
+    record->asked = rect;
+    record->reasking = false;
+    refresh_size_hints(window, *record);
     record->last_request = xcb_configure_window(connection_->get(), window,
                                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                                     XCB_CONFIG_WINDOW_HEIGHT,
@@ -357,25 +362,30 @@ void X11Display::set_visible(NativeWindow window, bool visible) {
         const std::uint32_t stack_above = XCB_STACK_MODE_ABOVE;
         record->last_request = xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &stack_above).sequence;
         record->fullscreen_asked_again = false;
+        record->managed = false;
         shown_.push_back(window);
         if (!record->has_cursor) awaiting_cursor_.push_back(window);
         if (!window_manager_ && record->kind != WindowKind::Popup) take_focus(window);
     } else {
-        xcb_unmap_window(c, window);
-        // An icon is no mapped window: the window manager learns of the
-        // withdrawal from a synthetic unmap notice (ICCCM 4.1.4).
-        if (was_iconic) {
-            xcb_unmap_notify_event_t notice{};
-            notice.response_type = XCB_UNMAP_NOTIFY;
-            notice.event = connection_->screen()->root;
-            notice.window = window;
-            xcb_send_event(c, 0, notice.event,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&notice));
-        }
+        if (was_iconic) withdraw(window);
+        else xcb_unmap_window(c, window);
         focus_latest_shown();
     }
     xcb_flush(c);
+}
+
+// Unmapped, and told to the manager by a synthetic unmap notice as well
+// (ICCCM 4.1.4), which is how it hears of an icon's withdrawal: an icon is no
+// mapped window.
+void X11Display::withdraw(xcb_window_t window) {
+    xcb_connection_t* c = connection_->get();
+    xcb_unmap_window(c, window);
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = connection_->screen()->root;
+    notice.window = window;
+    xcb_send_event(c, 0, notice.event, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&notice));
 }
 
 // Shown windows get the arrow when the program next waits for input: the

@@ -98,7 +98,15 @@ private:
         // server sent before it had that request is not reported, since what
         // it says is about to change.
         std::uint32_t last_request = 0;
-        bool hints_fixed = false;  // WM_NORMAL_HINTS fix the size (least = most)
+        ScreenRect asked;   // the place and size last asked for, which WM_NORMAL_HINTS give
+        ScreenRect hinted;  // the place and size WM_NORMAL_HINTS give now
+        bool hints_fixed = false;  // they fix the size (least = most)
+        // The manager has answered since the window was mapped: it decided
+        // how to treat the window, with the hints it had then.
+        bool managed = false;
+        // Full screen asked again and not yet given: what is reported on the
+        // way there (the state taken away for a moment) is not the window's.
+        bool reasking = false;
         bool iconic = false;  // minimised by the program or the window manager, still mapped as far as we go
         // The state the program asked the window manager for and has not yet
         // seen in WM_STATE: until then WM_STATE lags behind and says nothing new.
@@ -126,10 +134,8 @@ private:
     WindowRecord* find(NativeWindow window);
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
-    void write_normal_hints(xcb_window_t window, WindowRecord& record, const ScreenRect& rect);
-    static bool wants_fixed_size(const WindowRecord& record) {
-        return !record.fullscreen && record.kind != WindowKind::Popup;
-    }
+    void write_normal_hints(xcb_window_t window, WindowKind kind, const ScreenRect& rect, bool fixed);
+    void refresh_size_hints(xcb_window_t window, WindowRecord& record);
     void focus_latest_shown();
     bool give_awaited_cursors();
     void wait_until_read(xcb_shm_seg_t segment);
@@ -147,6 +153,7 @@ private:
     std::optional<Event> follow_net_wm_state(xcb_window_t window, std::uint32_t sequence);
     std::optional<Event> report_if_changed(xcb_window_t window, WindowRecord& record, std::uint32_t sequence);
     void ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record);
+    void withdraw(xcb_window_t window);
     bool fills_a_monitor(const ScreenRect& rect) const;
 
     // Events: reading, translating, and the ones the display settles itself.
@@ -155,6 +162,7 @@ private:
     void handle_error(const xcb_generic_error_t* error);
     bool refresh_monitors();
     bool refresh_work_area();
+    std::optional<ScreenRect> work_area_from_panels();
     std::vector<Monitor> monitors_with_work_area() const;
     std::uint64_t local_time(xcb_timestamp_t server_time);
     // What was found and done, for a user who asked (x11_report.cpp).
@@ -181,6 +189,9 @@ private:
     std::vector<Monitor> monitors_;
     std::vector<Monitor> layout_;  // the monitors' bounds, before the work area
     std::optional<ScreenRect> desktop_work_area_;  // the window manager's, while one runs
+    // The manager published no work area: its panels' struts are read when
+    // the program first waits, which the first frame need not wait for.
+    bool panels_unread_ = false;
     bool window_manager_ = false;
     xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
     double scale_ = 1.0;

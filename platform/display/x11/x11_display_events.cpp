@@ -11,6 +11,7 @@
 
 #include "display/x11/x11_display.h"
 #include "display/x11/x11_monitors.h"
+#include "display/x11/x11_panel_struts.h"
 
 namespace velmora::display::x11 {
 
@@ -97,6 +98,11 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
         // Idle: the time for work the first frame should not wait for. Its
         // round trips may queue events, which are read before waiting.
         if (give_awaited_cursors()) continue;
+        if (panels_unread_) {
+            panels_unread_ = false;
+            if (refresh_work_area()) pending_events_.push_back(Event{EventKind::MonitorsChanged});
+            continue;
+        }
         xcb_flush(c);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, timeout_ms < 0 ? -1 : static_cast<int>(deadline - now));
@@ -191,6 +197,12 @@ bool X11Display::refresh_monitors() {
     return true;
 }
 
+// Where the manager publishes no work area, what its panels reserve.
+std::optional<ScreenRect> X11Display::work_area_from_panels() {
+    const xcb_screen_t* screen = connection_->screen();
+    return work_area_from_struts(&ewmh_, screen->root, {0, 0, screen->width_in_pixels, screen->height_in_pixels});
+}
+
 // The window manager changed the work area (a panel came, went or moved),
 // switched desktops, or came or went itself.
 bool X11Display::refresh_work_area() {
@@ -200,6 +212,7 @@ bool X11Display::refresh_work_area() {
         const int screen = connection_->screen_number();
         desktop_work_area_ = read_work_area(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, screen),
                                             xcb_ewmh_get_current_desktop(&ewmh_, screen));
+        if (!desktop_work_area_) desktop_work_area_ = work_area_from_panels();
     }
     auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;

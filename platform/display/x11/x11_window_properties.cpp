@@ -56,9 +56,7 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
                                         host);
     write_title(window, request.utf8_title);
 
-    WindowRecord fresh;  // the window's own record is made once the server took it
-    fresh.kind = request.kind;
-    write_normal_hints(window, fresh, request.rect);
+    write_normal_hints(window, request.kind, request.rect, request.kind != WindowKind::Popup);
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
@@ -83,22 +81,34 @@ void X11Display::set_window_properties(xcb_window_t window, const WindowRequest&
 // its template's size and placed after), so that the hints always say what
 // the window is. The place is the client's own (static gravity), so that a
 // manager that decorates the window anyway puts its frame around it rather
-// than the client below the frame's title. Out of full screen the size is
-// fixed (least = most): tiling managers float such a window instead of
-// tiling it; full screen lifts the limits before it is asked for.
-void X11Display::write_normal_hints(xcb_window_t window, WindowRecord& record, const ScreenRect& rect) {
+// than the client below the frame's title.
+void X11Display::write_normal_hints(xcb_window_t window, WindowKind kind, const ScreenRect& rect, bool fixed) {
     xcb_size_hints_t size{};
     const int width = std::max(rect.width, 1);
     const int height = std::max(rect.height, 1);
     xcb_icccm_size_hints_set_position(&size, 1, rect.x, rect.y);
     xcb_icccm_size_hints_set_size(&size, 1, width, height);
     xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_STATIC);
-    record.hints_fixed = wants_fixed_size(record);
-    if (record.hints_fixed) {
+    if (fixed && kind != WindowKind::Popup) {
         xcb_icccm_size_hints_set_min_size(&size, width, height);
         xcb_icccm_size_hints_set_max_size(&size, width, height);
     }
     xcb_icccm_set_wm_normal_hints(connection_->get(), window, &size);
+}
+
+// The size is fixed (least = most) when the window is first shown, so that a
+// tiling manager, which decides then whether a window floats, floats it. It
+// is lifted for full screen (a manager may size a decorated client to fit
+// the limits rather than the monitor), and fixed again once the manager has
+// taken every state that fills the screen away: a manager may refuse to take
+// a state from a window it cannot resize.
+void X11Display::refresh_size_hints(xcb_window_t window, WindowRecord& record) {
+    const bool fixed = record.kind != WindowKind::Popup &&
+                       (!record.managed || (!record.fullscreen && record.actual_state == WindowState::Normal));
+    if (fixed == record.hints_fixed && record.hinted == record.asked) return;
+    write_normal_hints(window, record.kind, record.asked, fixed);
+    record.hints_fixed = fixed;
+    record.hinted = record.asked;
 }
 
 void X11Display::write_title(xcb_window_t window, const std::string& title) {
@@ -141,10 +151,9 @@ Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
         return Result::failure("no window manager runs: the platform places the window itself");
     record->fullscreen = fullscreen;
     record->fullscreen_asked_again = false;
+    record->reasking = false;
     record->state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
-    // Size limits would keep a full-screen window small; they are lifted
-    // first, and set again (set_geometry) once it is restored.
-    if (record->hints_fixed != wants_fixed_size(*record)) write_normal_hints(window, *record, record->rect);
+    refresh_size_hints(window, *record);
     if (record->mapped) {
         // A mapped window asks the window manager, which sets the property.
         // Restored is neither full screen nor maximised, whichever the

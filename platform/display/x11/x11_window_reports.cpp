@@ -99,7 +99,13 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
         again->actual.y = place.y;
         again->actual_place_known = true;
     }
+    record.managed = true;
+    refresh_size_hints(window, record);
     ask_fullscreen_again_if_refused(window, record);
+    if (record.reasking) {
+        if (record.actual_state != WindowState::FullScreen || !fills_a_monitor(record.actual)) return std::nullopt;
+        record.reasking = false;
+    }
     if (record.actual == record.rect && record.actual_state == record.state) return std::nullopt;
     record.rect = record.actual;
     record.state = record.actual_state;
@@ -119,15 +125,21 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
 }
 
 // Some managers take the full-screen state of a window mapped with it but
-// keep it out of their panels all the same; asked again once it shows, they
-// give the whole monitor. Asked once: a manager that refuses is followed.
+// keep it out of their panels all the same, and take asking again for a
+// state the window has as nothing; taken away and given again, they give the
+// whole monitor. Asked once: a manager that refuses is followed.
 void X11Display::ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record) {
     if (!record.fullscreen || record.fullscreen_asked_again || !window_manager_) return;
     if (record.actual_state == WindowState::FullScreen && fills_a_monitor(record.actual)) return;
     record.fullscreen_asked_again = true;
-    report("window 0x%x: not yet full screen once shown; asked again", static_cast<unsigned>(window));
-    xcb_ewmh_request_change_wm_state(&ewmh_, connection_->screen_number(), window, XCB_EWMH_WM_STATE_ADD,
-                                     ewmh_._NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    record.reasking = true;
+    report("window 0x%x: not full screen once shown (%dx%d at %d,%d); asked again", static_cast<unsigned>(window),
+           record.actual.width, record.actual.height, record.actual.x, record.actual.y);
+    const int screen = connection_->screen_number();
+    xcb_ewmh_request_change_wm_state(&ewmh_, screen, window, XCB_EWMH_WM_STATE_REMOVE, ewmh_._NET_WM_STATE_FULLSCREEN,
+                                     XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_ewmh_request_change_wm_state(&ewmh_, screen, window, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_FULLSCREEN,
+                                     XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     xcb_flush(connection_->get());
 }
 

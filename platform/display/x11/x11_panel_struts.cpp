@@ -1,0 +1,80 @@
+#include "display/x11/x11_panel_struts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace velmora::display::x11 {
+
+namespace {
+
+struct Edges {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t top = 0;
+    std::uint32_t bottom = 0;
+};
+
+struct Asked {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_property_cookie_t partial;
+    xcb_get_property_cookie_t plain;
+};
+
+}  // namespace
+
+std::optional<ScreenRect> work_area_from_struts(xcb_ewmh_connection_t* ewmh, xcb_window_t root,
+                                                const ScreenRect& screen) {
+    xcb_connection_t* c = ewmh->connection;
+    // Panels are the root's children, or, where the manager frames them too,
+    // the clients it lists.
+    const auto tree_cookie = xcb_query_tree(c, root);
+    const auto clients_cookie = xcb_ewmh_get_client_list(ewmh, 0);
+    std::vector<xcb_window_t> windows;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, tree_cookie, nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        windows.assign(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+    }
+    xcb_ewmh_get_windows_reply_t clients{};
+    if (xcb_ewmh_get_client_list_reply(ewmh, clients_cookie, &clients, nullptr) != 0) {
+        windows.insert(windows.end(), clients.windows, clients.windows + clients.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&clients);
+    }
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        asked.push_back({xcb_get_window_attributes(c, window), xcb_ewmh_get_wm_strut_partial(ewmh, window),
+                         xcb_ewmh_get_wm_strut(ewmh, window)});
+    Edges reserved;
+    for (const Asked& a : asked) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, a.attributes, nullptr);
+        const bool shown = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        Edges edges;
+        xcb_ewmh_wm_strut_partial_t partial{};
+        xcb_ewmh_get_extents_reply_t plain{};
+        if (xcb_ewmh_get_wm_strut_partial_reply(ewmh, a.partial, &partial, nullptr) != 0)
+            edges = {partial.left, partial.right, partial.top, partial.bottom};
+        if (xcb_ewmh_get_wm_strut_reply(ewmh, a.plain, &plain, nullptr) != 0 && edges.left + edges.right + edges.top +
+                                                                                      edges.bottom ==
+                                                                                  0)
+            edges = {plain.left, plain.right, plain.top, plain.bottom};
+        if (!shown) continue;
+        reserved.left = std::max(reserved.left, edges.left);
+        reserved.right = std::max(reserved.right, edges.right);
+        reserved.top = std::max(reserved.top, edges.top);
+        reserved.bottom = std::max(reserved.bottom, edges.bottom);
+    }
+    if (reserved.left + reserved.right + reserved.top + reserved.bottom == 0) return std::nullopt;
+    const auto limit = [](std::uint32_t edge, int length) { return static_cast<int>(std::min<std::uint32_t>(edge, length / 2)); };
+    const int left = limit(reserved.left, screen.width);
+    const int right = limit(reserved.right, screen.width);
+    const int top = limit(reserved.top, screen.height);
+    const int bottom = limit(reserved.bottom, screen.height);
+    return ScreenRect{screen.x + left, screen.y + top, screen.width - left - right, screen.height - top - bottom};
+}
+
+}  // namespace velmora::display::x11
