@@ -154,6 +154,19 @@ struct Event {
     std::uint64_t time_ms = 0;
 };
 
+// What a display tells when a top-level window is not what the platform
+// was last told: its real place, size and state.
+inline Event configured_event(NativeWindow window, const ScreenRect& rect, WindowState state) {
+    Event event{EventKind::Configured};
+    event.window = window;
+    event.x = rect.x;
+    event.y = rect.y;
+    event.width = rect.width;
+    event.height = rect.height;
+    event.state = state;
+    return event;
+}
+
 class Display {
 public:
     virtual ~Display() = default;

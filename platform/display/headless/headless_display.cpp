@@ -61,14 +61,7 @@ void HeadlessDisplay::drop_reports_of(NativeWindow window) {
 }
 
 void HeadlessDisplay::report_configured(NativeWindow window, const NativeRecord& record) {
-    Event e{EventKind::Configured};
-    e.window = window;
-    e.x = record.rect.x;
-    e.y = record.rect.y;
-    e.width = record.rect.width;
-    e.height = record.rect.height;
-    e.state = record.state;
-    push(e);
+    push(configured_event(window, record.rect, record.state));
 }
 
 void HeadlessDisplay::reconfigure_by_desktop(NativeWindow window, const ScreenRect& rect, WindowState state) {

@@ -114,14 +114,7 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
            record.state == WindowState::FullScreen  ? "full screen"
            : record.state == WindowState::Maximized ? "maximised"
                                                     : "normal");
-    Event event{EventKind::Configured};
-    event.window = window;
-    event.x = record.rect.x;
-    event.y = record.rect.y;
-    event.width = record.rect.width;
-    event.height = record.rect.height;
-    event.state = record.state;
-    return event;
+    return configured_event(window, record.rect, record.state);
 }
 
 // Some managers take the full-screen state of a window mapped with it but
