@@ -62,10 +62,17 @@ void give_up_on_stalled_server(int) {
     _exit(1);
 }
 
+// Each display tried has the whole time to answer: one that gives up on
+// its own (a silent compositor) leaves the next its full share.
+void name_and_rearm(const std::string& what) {
+    name_stalled_display(what);
+    alarm(kStartupAnswerSeconds);
+}
+
 // The chooser names each display as it connects to it; until then the line is neutral.
 void arm_startup_watchdog() {
     name_stalled_display("the display");
-    velmora::display::set_connection_notice(name_stalled_display);
+    velmora::display::set_connection_notice(name_and_rearm);
     struct sigaction action {};
     action.sa_handler = give_up_on_stalled_server;
     sigaction(SIGALRM, &action, nullptr);

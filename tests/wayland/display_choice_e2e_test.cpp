@@ -2,7 +2,8 @@
 // alone is used, and so it is when an X display is named as well; a
 // WAYLAND_DISPLAY that names nothing leaves the X display; neither is one
 // line naming both reasons, status 1; a compositor that takes the
-// connection and never answers is given up on by name.
+// connection and never answers is given up on by name, for the X display
+// where there is one.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -136,6 +137,25 @@ TEST(DisplayChoice, ACompositorThatNeverAnswersIsGivenUpOnByName) {
   EXPECT_TRUE(contains(err, "the Wayland compositor at " + silent.path() +
                                 " accepted the connection but did not answer"))
       << err;
+}
+
+// Beside a working X display, a silent compositor is passed over in time:
+// the window comes up on X, and --verbose says why Wayland was not used.
+TEST(DisplayChoice, ACompositorThatNeverAnswersLeavesTheXDisplay) {
+  SilentCompositorSocket silent;
+  ASSERT_FALSE(silent.path().empty()) << std::strerror(errno);
+  XvfbSession xvfb;
+  LaunchOptions options;
+  options.argv = {VELMORA_BINARY, "--verbose"};
+  options.environment = xvfb.client_environment();
+  options.environment.set("WAYLAND_DISPLAY", silent.path());
+  Process app(options);
+  const auto window = xvfb.x().wait_for_top_level_window(15s);
+  ASSERT_TRUE(window) << "no window on the X display\n" << app.stderr_text();
+  EXPECT_FALSE(app.has_exited()) << app.stderr_text();
+  EXPECT_TRUE(contains(app.stderr_text(), "the Wayland compositor at " + silent.path() +
+                                              " accepted the connection but did not answer"))
+      << app.stderr_text();
 }
 
 }  // namespace

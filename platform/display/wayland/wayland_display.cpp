@@ -80,10 +80,21 @@ bool WaylandDisplay::start(int fd, const std::string& socket_path, std::string& 
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then what the bound ones say first (outputs' modes and
-    // logical sizes, the seat's capabilities).
-    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
-        error = "the Wayland compositor at " + socket_path + " closed the connection at start";
-        return false;
+    // logical sizes, the seat's capabilities). A compositor that took the
+    // connection and does not answer is given up on in time for another
+    // display to be tried.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartAnswerSeconds);
+    for (int round = 0; round < 2; ++round) {
+        switch (roundtrip_before(deadline)) {
+        case Answer::Given: continue;
+        case Answer::Closed:
+            error = "the Wayland compositor at " + socket_path + " closed the connection at start";
+            return false;
+        case Answer::None:
+            error = "the Wayland compositor at " + socket_path + " accepted the connection but did not answer within " +
+                    std::to_string(kStartAnswerSeconds) + " seconds";
+            return false;
+        }
     }
     if (compositor_ == nullptr || shm_ == nullptr || wm_base_ == nullptr) {
         error = std::string("the Wayland compositor at ") + socket_path + " lacks " +
@@ -595,6 +606,30 @@ void WaylandDisplay::lose_connection(const std::string& why) {
     if (!fatal_error_.empty()) return;
     fatal_error_ = why;
     push({.kind = EventKind::Quit});
+}
+
+// One round trip, given up at the deadline.
+WaylandDisplay::Answer WaylandDisplay::roundtrip_before(std::chrono::steady_clock::time_point deadline) {
+    static const wl_callback_listener kDone = {
+        .done = [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; },
+    };
+    bool done = false;
+    wl_callback* callback = wl_display_sync(display_);
+    wl_callback_add_listener(callback, &kDone, &done);
+    Answer answer = Answer::Given;
+    while (!done) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            answer = Answer::None;
+            break;
+        }
+        if (!dispatch(static_cast<int>(left.count()))) {
+            answer = Answer::Closed;
+            break;
+        }
+    }
+    wl_callback_destroy(callback);
+    return answer;
 }
 
 // Reads and handles what the compositor sent, waiting up to timeout_ms

@@ -196,6 +196,11 @@ public:
 private:
     WaylandDisplay() = default;
     bool start(int fd, const std::string& socket_path, std::string& error);
+    // How long a compositor has to answer at start: less than the program's
+    // own start-up watchdog, so that X11 can still be tried.
+    static constexpr int kStartAnswerSeconds = 3;
+    enum class Answer { Given, Closed, None };
+    Answer roundtrip_before(std::chrono::steady_clock::time_point deadline);
     Window* find(NativeWindow window);
     Window* find(wl_surface* surface);
     void create_role(Window& window);
