@@ -21,7 +21,13 @@ constexpr Millis kShowTimeout = 20s;
 
 using WaylandProgram = ProgramOnSway;
 
-TEST_P(WaylandProgram, MaximisedCoversTheOutputExactly) { EXPECT_TRUE(shows_exact_window(1920, 1080)); }
+// Task bars and window switchers find the window by its title, as on X11.
+TEST_P(WaylandProgram, MaximisedCoversTheOutputExactlyAndIsNamed) {
+  EXPECT_TRUE(shows_exact_window(1920, 1080));
+  const auto tree = sway_->swaymsg({"-t", "get_tree"});
+  ASSERT_TRUE(tree.has_value());
+  EXPECT_NE(tree->find("\"name\": \"velmora\""), std::string::npos) << *tree;
+}
 
 TEST_P(WaylandProgram, EnterTogglesTheRestoredWindowAndEscEnds) {
   ASSERT_TRUE(shows_exact_window(1920, 1080));

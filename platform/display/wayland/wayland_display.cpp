@@ -62,6 +62,10 @@ double WaylandDisplay::Output::scale() const {
     return integer_scale;
 }
 
+// A window without a title of its own (the borderless main window) is named
+// after the program, so that task bars and window switchers show it.
+std::string WaylandDisplay::shown_title(const std::string& title) { return title.empty() ? "velmora" : title; }
+
 std::unique_ptr<WaylandDisplay> WaylandDisplay::open(const std::string& socket_path, std::string& error) {
     const int fd = connect_socket(socket_path, error);
     if (fd < 0) return nullptr;
@@ -395,7 +399,7 @@ void WaylandDisplay::create_role(Window& w) {
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
     xdg_toplevel_add_listener(w.toplevel, &kToplevelListener, &w);
     xdg_toplevel_set_app_id(w.toplevel, "velmora");
-    if (!w.title.empty()) xdg_toplevel_set_title(w.toplevel, w.title.c_str());
+    xdg_toplevel_set_title(w.toplevel, shown_title(w.title).c_str());
     if (Window* parent = find(w.owner_window); parent != nullptr && parent->toplevel != nullptr)
         xdg_toplevel_set_parent(w.toplevel, parent->toplevel);
     ask_client_side_decoration(w);
@@ -457,7 +461,7 @@ void WaylandDisplay::set_title(NativeWindow window, const std::string& utf8_titl
     Window* w = find(window);
     if (w == nullptr) return;
     w->title = utf8_title;
-    if (w->toplevel != nullptr) xdg_toplevel_set_title(w->toplevel, utf8_title.c_str());
+    if (w->toplevel != nullptr) xdg_toplevel_set_title(w->toplevel, shown_title(utf8_title).c_str());
 }
 
 Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {

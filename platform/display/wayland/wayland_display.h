@@ -200,6 +200,7 @@ private:
     // own start-up watchdog, so that X11 can still be tried.
     static constexpr int kStartAnswerSeconds = 3;
     enum class Answer { Given, Closed, None };
+    static std::string shown_title(const std::string& title);
     Answer roundtrip_before(std::chrono::steady_clock::time_point deadline);
     Window* find(NativeWindow window);
     Window* find(wl_surface* surface);
