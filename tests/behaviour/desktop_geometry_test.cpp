@@ -181,6 +181,33 @@ TEST(DesktopGeometry, AChangeTheDesktopMakesByItselfIsFollowed) {
     }
 }
 
+// A slow manager's steps on its way to full screen (normal, elsewhere, then
+// full screen) are followed as they come, but they are not the restored
+// place: the toggle still restores the 400 x 240 window.
+TEST(DesktopGeometry, StepsOnTheWayToFullScreenAreNotTheRestoredPlace) {
+    ProgramRun program;
+    program.display.set_window_manager(true);
+    bool zoomed_at_step = true;
+    RECT restored{};
+    program.then([&](auto& d) {
+        const auto native = main_native(d);
+        d.reconfigure_by_desktop(native, {0, 30, 1920, 1080}, WindowState::Normal);
+        d.reconfigure_by_desktop(native, {0, 0, 1920, 1080}, WindowState::Normal);
+    });
+    program.then([&](auto& d) {
+        zoomed_at_step = IsZoomed(main_window()) != FALSE;
+        d.reconfigure_by_desktop(main_native(d), {0, 0, 1920, 1080}, WindowState::FullScreen);
+    });
+    restore(program);
+    program.then([&](auto& d) {
+        restored = window_rect();
+        press_escape(d);
+    });
+    program.run();
+    EXPECT_FALSE(zoomed_at_step) << "the desktop's normal step was not followed";
+    EXPECT_EQ(describe(restored), describe(RECT{0, 0, 400, 240}));
+}
+
 // Restoring leaves every state that fills the screen, whichever the desktop
 // added: a window it maximised by itself is asked out of that too.
 TEST(DesktopGeometry, RestoringAWindowTheDesktopMaximisedAsksItOutOfThatState) {

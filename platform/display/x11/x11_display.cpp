@@ -127,7 +127,10 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, kXkbEvents, kMapParts, kMapParts, nullptr);
     // The root's focus changes tell when the focused window of another
     // program went and the keyboard fell back to the root.
-    const std::uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+    // Windows shown and withdrawn on the root may be panels, whose struts
+    // make the work area where the manager publishes none.
+    const std::uint32_t root_events =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &root_events);
     xcb_get_property_cookie_t wm_check{};
     xcb_get_property_cookie_t work_area{};
@@ -199,7 +202,8 @@ bool X11Display::start(const OpenOptions& options, std::string& error) {
     if (self_check) settle_window_manager(check, *self_check);
     // A work area left on the root by a window manager that has gone means nothing.
     if (window_manager_) desktop_work_area_ = area;
-    panels_unread_ = window_manager_ && !area;
+    panels_make_work_area_ = window_manager_ && !area;
+    panels_unread_ = panels_make_work_area_;
     monitors_ = monitors_with_work_area();
 
     if (format_.needs_colormap) {
@@ -330,19 +334,23 @@ void X11Display::destroy_window(NativeWindow window) {
 void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     WindowRecord* record = find(window);
     if (record == nullptr) return;
+    if (rect.width != record->asked.width || rect.height != record->asked.height) record->size_asked_again = false;
+    record->asked = rect;
+    refresh_size_hints(window, *record);
+    configure(window, *record, rect);
+    record->rect = rect;
+    xcb_flush(connection_->get());
+}
+
+void X11Display::configure(xcb_window_t window, WindowRecord& record, const ScreenRect& rect) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y),
                                     static_cast<std::uint32_t>(std::max(rect.width, 1)),
                                     static_cast<std::uint32_t>(std::max(rect.height, 1))};
-    record->asked = rect;
-    record->reasking = false;
-    refresh_size_hints(window, *record);
-    record->last_request = xcb_configure_window(connection_->get(), window,
-                                                XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                                    XCB_CONFIG_WINDOW_HEIGHT,
-                                                values)
-                               .sequence;
-    record->rect = rect;
-    xcb_flush(connection_->get());
+    record.last_request = xcb_configure_window(connection_->get(), window,
+                                               XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                   XCB_CONFIG_WINDOW_HEIGHT,
+                                               values)
+                              .sequence;
 }
 
 void X11Display::set_visible(NativeWindow window, bool visible) {

@@ -107,6 +107,17 @@ private:
         // Full screen asked again and not yet given: what is reported on the
         // way there (the state taken away for a moment) is not the window's.
         bool reasking = false;
+        // The state a request of the program's leaves, until the manager is
+        // seen to have left it: a manager still busy with an earlier request
+        // (a slow start) reports that state, which is no longer news.
+        std::optional<WindowState> leaving_state;
+        // The restored size asked again once, from a manager that gave
+        // another (one that acted on the size before it left full screen).
+        bool size_asked_again = false;
+        // When the manager last told news of the window, and whether it is
+        // to be looked at once that news has settled.
+        std::uint64_t last_news_ms = 0;
+        bool recheck = false;
         bool iconic = false;  // minimised by the program or the window manager, still mapped as far as we go
         // The state the program asked the window manager for and has not yet
         // seen in WM_STATE: until then WM_STATE lags behind and says nothing new.
@@ -152,7 +163,10 @@ private:
     std::optional<Event> follow_reparent(const xcb_reparent_notify_event_t* notice, std::uint32_t sequence);
     std::optional<Event> follow_net_wm_state(xcb_window_t window, std::uint32_t sequence);
     std::optional<Event> report_if_changed(xcb_window_t window, WindowRecord& record, std::uint32_t sequence);
-    void ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record);
+    bool ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record);
+    std::optional<std::uint64_t> recheck_settled_windows(std::uint64_t now);
+    bool ask_size_again_if_refused(xcb_window_t window, WindowRecord& record);
+    void configure(xcb_window_t window, WindowRecord& record, const ScreenRect& rect);
     void withdraw(xcb_window_t window);
     bool fills_a_monitor(const ScreenRect& rect) const;
 
@@ -192,6 +206,7 @@ private:
     // The manager published no work area: its panels' struts are read when
     // the program first waits, which the first frame need not wait for.
     bool panels_unread_ = false;
+    bool panels_make_work_area_ = false;  // read again whenever a window on the root is shown or withdrawn
     bool window_manager_ = false;
     xcb_window_t wm_check_window_ = XCB_NONE;  // the running manager's check window, watched for its end
     double scale_ = 1.0;

@@ -103,9 +103,13 @@ std::optional<Event> X11Display::next_event(int timeout_ms) {
             if (refresh_work_area()) pending_events_.push_back(Event{EventKind::MonitorsChanged});
             continue;
         }
+        const std::optional<std::uint64_t> recheck_at = recheck_settled_windows(now);
+        if (recheck_at && *recheck_at <= now) continue;
         xcb_flush(c);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, timeout_ms < 0 ? -1 : static_cast<int>(deadline - now));
+        std::uint64_t until = timeout_ms < 0 ? UINT64_MAX : deadline;
+        if (recheck_at) until = std::min(until, *recheck_at);
+        ::poll(&fd, 1, until == UINT64_MAX ? -1 : static_cast<int>(until - now));
     }
 }
 
@@ -200,7 +204,14 @@ bool X11Display::refresh_monitors() {
 // Where the manager publishes no work area, what its panels reserve.
 std::optional<ScreenRect> X11Display::work_area_from_panels() {
     const xcb_screen_t* screen = connection_->screen();
-    return work_area_from_struts(&ewmh_, screen->root, {0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    const auto area =
+        work_area_from_struts(&ewmh_, screen->root, {0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    if (area)
+        report("the window manager publishes no work area; its panels leave %dx%d at %d,%d", area->width,
+               area->height, area->x, area->y);
+    else
+        report("the window manager publishes no work area, and no panel reserves an edge");
+    return area;
 }
 
 // The window manager changed the work area (a panel came, went or moved),
@@ -212,7 +223,8 @@ bool X11Display::refresh_work_area() {
         const int screen = connection_->screen_number();
         desktop_work_area_ = read_work_area(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, screen),
                                             xcb_ewmh_get_current_desktop(&ewmh_, screen));
-        if (!desktop_work_area_) desktop_work_area_ = work_area_from_panels();
+        panels_make_work_area_ = !desktop_work_area_;
+        if (panels_make_work_area_) desktop_work_area_ = work_area_from_panels();
     }
     auto fresh = monitors_with_work_area();
     if (fresh == monitors_) return false;
@@ -305,6 +317,18 @@ std::optional<Event> X11Display::translate(const xcb_generic_event_t* raw) {
         if (focus->event == connection_->screen()->root && focus->mode == XCB_NOTIFY_MODE_NORMAL &&
             (focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE))
             focus_latest_shown();
+        return std::nullopt;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+        // The map notice's event and window are where the unmap notice's
+        // are. Menus (override-redirect) and the program's own windows are
+        // no panels.
+        const auto* notice = reinterpret_cast<const xcb_map_notify_event_t*>(raw);
+        const bool menu = type == XCB_MAP_NOTIFY && notice->override_redirect;
+        if (notice->event == connection_->screen()->root && panels_make_work_area_ && !menu &&
+            find(notice->window) == nullptr)
+            panels_unread_ = true;
         return std::nullopt;
     }
     case XCB_DESTROY_NOTIFY: {

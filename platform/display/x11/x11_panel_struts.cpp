@@ -27,20 +27,20 @@ std::optional<ScreenRect> work_area_from_struts(xcb_ewmh_connection_t* ewmh, xcb
                                                 const ScreenRect& screen) {
     xcb_connection_t* c = ewmh->connection;
     // Panels are the root's children, or, where the manager frames them too,
-    // the clients it lists.
-    const auto tree_cookie = xcb_query_tree(c, root);
-    const auto clients_cookie = xcb_ewmh_get_client_list(ewmh, 0);
+    // the children of its frames.
     std::vector<xcb_window_t> windows;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, tree_cookie, nullptr)) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        windows.assign(children, children + xcb_query_tree_children_length(tree));
-        std::free(tree);
-    }
-    xcb_ewmh_get_windows_reply_t clients{};
-    if (xcb_ewmh_get_client_list_reply(ewmh, clients_cookie, &clients, nullptr) != 0) {
-        windows.insert(windows.end(), clients.windows, clients.windows + clients.windows_len);
-        xcb_ewmh_get_windows_reply_wipe(&clients);
-    }
+    const auto children_of = [c](xcb_query_tree_cookie_t cookie, std::vector<xcb_window_t>& into) {
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            into.insert(into.end(), children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+    };
+    children_of(xcb_query_tree(c, root), windows);
+    std::vector<xcb_query_tree_cookie_t> frames;
+    frames.reserve(windows.size());
+    for (const xcb_window_t window : windows) frames.push_back(xcb_query_tree(c, window));
+    for (const auto& frame : frames) children_of(frame, windows);
     std::sort(windows.begin(), windows.end());
     windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
     std::vector<Asked> asked;
@@ -51,7 +51,9 @@ std::optional<ScreenRect> work_area_from_struts(xcb_ewmh_connection_t* ewmh, xcb
     Edges reserved;
     for (const Asked& a : asked) {
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, a.attributes, nullptr);
-        const bool shown = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        // A panel that a manager hides behind a full-screen window (its frame
+        // unmapped, the panel itself still mapped) still reserves its edge.
+        const bool shown = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
         std::free(attributes);
         Edges edges;
         xcb_ewmh_wm_strut_partial_t partial{};

@@ -1,7 +1,7 @@
 // Where a window manager publishes no work area (_NET_WORKAREA), the panels
 // still say what they keep for themselves: each mapped top-level window's
 // strut (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT) reserves an edge of the
-// screen. Asked in two rounds, whatever the number of windows.
+// screen. Asked in three rounds, whatever the number of windows.
 #pragma once
 
 #include <xcb/xcb.h>

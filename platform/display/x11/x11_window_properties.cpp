@@ -149,9 +149,13 @@ Result X11Display::set_fullscreen(NativeWindow window, bool fullscreen) {
     if (record == nullptr) return Result::failure("no such window");
     if (!window_manager_ || !ewmh_ready_)
         return Result::failure("no window manager runs: the platform places the window itself");
+    report("window 0x%x: %s", static_cast<unsigned>(window), fullscreen ? "full screen asked" : "restore asked");
     record->fullscreen = fullscreen;
     record->fullscreen_asked_again = false;
     record->reasking = false;
+    const WindowState asked = fullscreen ? WindowState::FullScreen : WindowState::Normal;
+    record->leaving_state.reset();
+    if (record->actual_state != asked) record->leaving_state = record->actual_state;
     record->state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
     refresh_size_hints(window, *record);
     if (record->mapped) {

@@ -101,10 +101,17 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
     }
     record.managed = true;
     refresh_size_hints(window, record);
-    ask_fullscreen_again_if_refused(window, record);
+    // Whether the manager gave what was asked is judged once its news has
+    // settled: a manager's first reports may be steps on its way.
+    record.last_news_ms = now_ms();
+    record.recheck = true;
     if (record.reasking) {
         if (record.actual_state != WindowState::FullScreen || !fills_a_monitor(record.actual)) return std::nullopt;
         record.reasking = false;
+    }
+    if (record.leaving_state) {
+        if (record.actual_state == *record.leaving_state) return std::nullopt;
+        record.leaving_state.reset();
     }
     if (record.actual == record.rect && record.actual_state == record.state) return std::nullopt;
     record.rect = record.actual;
@@ -117,13 +124,34 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
     return configured_event(window, record.rect, record.state);
 }
 
+// Windows whose manager has said nothing for a while are looked at: where
+// it did not give what was asked, it is asked again. The time of the next
+// look, if one is due.
+std::optional<std::uint64_t> X11Display::recheck_settled_windows(std::uint64_t now) {
+    constexpr std::uint64_t kSettledMs = 150;
+    std::optional<std::uint64_t> next;
+    bool asked = false;
+    for (auto& [id, record] : windows_) {
+        if (!record.recheck || !record.mapped || record.iconic) continue;
+        if (now < record.last_news_ms + kSettledMs) {
+            next = std::min(next.value_or(UINT64_MAX), record.last_news_ms + kSettledMs);
+            continue;
+        }
+        record.recheck = false;
+        asked = ask_fullscreen_again_if_refused(id, record) || asked;
+        asked = ask_size_again_if_refused(id, record) || asked;
+    }
+    if (asked) return now;
+    return next;
+}
+
 // Some managers take the full-screen state of a window mapped with it but
 // keep it out of their panels all the same, and take asking again for a
 // state the window has as nothing; taken away and given again, they give the
 // whole monitor. Asked once: a manager that refuses is followed.
-void X11Display::ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record) {
-    if (!record.fullscreen || record.fullscreen_asked_again || !window_manager_) return;
-    if (record.actual_state == WindowState::FullScreen && fills_a_monitor(record.actual)) return;
+bool X11Display::ask_fullscreen_again_if_refused(xcb_window_t window, WindowRecord& record) {
+    if (!record.fullscreen || record.fullscreen_asked_again || !window_manager_) return false;
+    if (record.actual_state == WindowState::FullScreen && fills_a_monitor(record.actual)) return false;
     record.fullscreen_asked_again = true;
     record.reasking = true;
     report("window 0x%x: not full screen once shown (%dx%d at %d,%d); asked again", static_cast<unsigned>(window),
@@ -134,6 +162,24 @@ void X11Display::ask_fullscreen_again_if_refused(xcb_window_t window, WindowReco
     xcb_ewmh_request_change_wm_state(&ewmh_, screen, window, XCB_EWMH_WM_STATE_ADD, ewmh_._NET_WM_STATE_FULLSCREEN,
                                      XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     xcb_flush(connection_->get());
+    return true;
+}
+
+// A manager may act on the restored size while the window is still full
+// screen, where it ignores it, and then give the window the size it had
+// before; asked again once it has left full screen, it gives the size asked
+// for. Asked once: a manager that keeps its own size (tiling) is followed.
+bool X11Display::ask_size_again_if_refused(xcb_window_t window, WindowRecord& record) {
+    if (record.fullscreen || record.size_asked_again || record.actual_state != WindowState::Normal ||
+        record.kind == WindowKind::Popup)
+        return false;
+    if (record.actual.width == record.asked.width && record.actual.height == record.asked.height) return false;
+    record.size_asked_again = true;
+    report("window 0x%x: restored at %dx%d, not %dx%d; asked again", static_cast<unsigned>(window), record.actual.width,
+           record.actual.height, record.asked.width, record.asked.height);
+    configure(window, record, record.asked);
+    xcb_flush(connection_->get());
+    return true;
 }
 
 }  // namespace velmora::display::x11

@@ -33,13 +33,16 @@ void follow_reported_geometry(display::NativeWindow native, const display::Event
     if (state == w->show_state && r.left == now.left && r.top == now.top && r.right == now.right &&
         r.bottom == now.bottom)
         return;
-    // Maximised by the desktop, the window keeps its restored place for the
-    // toggle to return to; restored by it, where it is now is that place.
-    if (w->show_state == ShowState::Normal && state == ShowState::Maximized) w->normal_rect = w->rect;
+    // Where the desktop puts the restored window is its restored place. Any
+    // other change keeps the place the toggle returns to: maximised by the
+    // desktop, or on the desktop's way to or out of full screen after the
+    // program asked for it.
+    const RECT restored = w->normal_rect;
     const RECT client_before = wm().client_rect_screen(*w);
     w->show_state = state;
     set_window_pos(*w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED, &client_before, GeometryFrom::Display);
+    if ((w = wm().find(hwnd)) != nullptr && w->asked_maximized) w->normal_rect = restored;
 }
 
 }  // namespace velmora::ui

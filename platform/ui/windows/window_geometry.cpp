@@ -314,6 +314,7 @@ void show_state_change(Window& w, int cmd) {
     case SW_MAXIMIZE: {
         if (w.show_state == ShowState::Normal) w.normal_rect = w.rect;
         w.show_state = ShowState::Maximized;
+        w.asked_maximized = true;
         RECT r = maximized_rect_for(w);
         set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
         if (from_icon) activate_restored(hwnd);
@@ -343,6 +344,7 @@ void show_state_change(Window& w, int cmd) {
         }
         RECT r = clear_of_panels(w.normal_rect);
         w.show_state = ShowState::Normal;
+        w.asked_maximized = false;
         set_window_pos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
         if (from_icon) activate_restored(hwnd);
         break;

@@ -63,6 +63,10 @@ struct Window {
 
     ShowState show_state = ShowState::Normal;
     RECT normal_rect{};        // where a restore returns to
+    // The program last asked for the maximised state: a normal place the
+    // desktop reports meanwhile (a step on its way to or out of full
+    // screen) is not where a restore returns to.
+    bool asked_maximized = false;
     bool restore_maximized = false;  // minimised while maximised: restoring maximises again
     HICON icon_big = nullptr;
     HICON icon_small = nullptr;
