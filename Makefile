@@ -14,10 +14,13 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libbenchmark-dev xvfb xdotool x11-a
                 libx11-dev libxext-dev libxtst-dev libxcb-xtest0-dev libxcb-xfixes0-dev adwaita-icon-theme time strace \
                 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox \
                 desktop-file-utils appstream file man-db ccache fonts-dejavu-core \
-                sway grim wtype libdbus-1-dev dbus-daemon
-# KWin, the second compositor the tests run on, installed without what it
-# only recommends: with them it brings a whole desktop.
-TEST_PACKAGES_NO_RECOMMENDS = kwin-wayland plasma-wayland-protocols
+                sway grim wtype libdbus-1-dev dbus-daemon wmctrl
+# KWin, the second compositor the tests run on, and the X11 window managers
+# the program is tried under (marco needs MATE's settings schemas), installed
+# without what they only recommend: with them they bring whole desktops.
+TEST_PACKAGES_NO_RECOMMENDS = kwin-wayland plasma-wayland-protocols \
+                              mutter kwin-x11 xfwm4 marco mate-settings-daemon-common metacity i3-wm fluxbox \
+                              icewm awesome picom
 # The package: dpkg-shlibdeps computes its dependencies; deb-check also
 # lints it and tries it on an X server.
 DEB_PACKAGES = $(RUN_PACKAGES) dpkg-dev file
