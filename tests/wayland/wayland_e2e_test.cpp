@@ -4,7 +4,8 @@
 // exact each time, and Esc ends the program with status 0. Alt+Space opens
 // the system menu at the window's corner, maximised and restored; its A
 // opens the about box, modal over the window that goes on painting, and
-// Esc closes it; a click outside the program closes the menu. A compositor that goes away ends the program with one line and
+// Esc closes it; a click outside the program closes the menu. A state the
+// compositor gives by itself is followed. A compositor that goes away ends the program with one line and
 // status 1.
 
 #include <gtest/gtest.h>
@@ -41,6 +42,22 @@ TEST_P(WaylandProgram, EnterTogglesTheRestoredWindowAndEscEnds) {
   const auto status = app_->wait_for_exit(kExitTimeout);
   ASSERT_TRUE(status) << "still running " << kExitTimeout.count() << " ms after Esc";
   EXPECT_TRUE(status->exited_with(0)) << *status << "\nstderr: " << app_->stderr_text();
+}
+
+// The compositor changes the window's state by itself (a key binding of
+// its own, another client): the program follows what the configures say.
+// Made full screen, the restored window paints the whole output; taken out
+// of full screen, it counts as not maximised, so Enter maximises it.
+TEST_P(WaylandProgram, AStateTheCompositorGivesByItselfIsFollowed) {
+  ASSERT_TRUE(shows_exact_window(1920, 1080));
+  ASSERT_TRUE(sway_->wtype({"-k", "Return"}));
+  ASSERT_TRUE(shows_exact_window(device(400), device(240)));
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "fullscreen", "enable"}));
+  EXPECT_TRUE(shows_exact_window(1920, 1080)) << "full screen given by the compositor was not painted whole";
+  ASSERT_TRUE(sway_->swaymsg({"[app_id=velmora]", "fullscreen", "disable"}));
+  ASSERT_TRUE(sway_->wtype({"-k", "Return"}));
+  EXPECT_TRUE(shows_exact_window(1920, 1080)) << "Enter did not maximise the window the compositor restored";
+  EXPECT_FALSE(app_->has_exited()) << app_->stderr_text();
 }
 
 TEST_P(WaylandProgram, AltSpaceOpensTheSystemMenuAtTheCornerMaximisedAndRestored) {

@@ -468,6 +468,7 @@ Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     Window* w = find(window);
     if (w == nullptr) return Result::failure("no such window");
     w->fullscreen = fullscreen;
+    w->state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
     if (w->toplevel != nullptr) {
         apply_size_limits(*w);
         if (fullscreen) {
@@ -482,14 +483,10 @@ Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     return Result::success();
 }
 
-void WaylandDisplay::configure_toplevel(Window& /*window*/, int /*width*/, int /*height*/) {
-    // The size is the program's: a full-screen window is the output's size
-    // already, and a restored one is fixed by its least and most size.
-}
-
 void WaylandDisplay::configure_surface(Window& w, std::uint32_t serial) {
     xdg_surface_ack_configure(w.xdg, serial);
     w.configured = true;
+    if (w.toplevel != nullptr) follow_configure(w);
     // Every ack is followed by a commit, even of the same picture: some
     // compositors wait for it before they go on.
     commit_picture(w);

@@ -137,6 +137,12 @@ public:
         bool visible = false;
         bool configured = false;  // the role's first configure since it was shown was acked
         bool fullscreen = false;
+        // What the compositor's last toplevel configure said (its size in
+        // logical pixels, 0 where the client decides), followed once acked;
+        // and the state the platform was last told or asked for.
+        int configure_width = 0, configure_height = 0;
+        WindowState configure_state = WindowState::Normal;
+        WindowState state = WindowState::Normal;
         bool pending_frame = false;  // a picture waits for the configure
         // The outputs the surface is on, in the order it entered them; the
         // last is the window's own (its scale and the output its full screen
@@ -181,7 +187,8 @@ public:
     void pointer_leave();
     void pointer_motion(std::uint32_t time, double x, double y);
     void pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed);
-    void configure_toplevel(Window& window, int width, int height);
+    void configure_toplevel(Window& window, int width, int height, WindowState state);
+    void follow_configure(Window& window);
     void configure_surface(Window& window, std::uint32_t serial);
     void frame_done(Window& window);
     void close_requested(Window& window) { push({.kind = EventKind::CloseRequest, .window = window.id}); }

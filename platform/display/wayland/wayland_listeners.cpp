@@ -128,9 +128,19 @@ const xdg_surface_listener kXdgSurfaceListener = {
 };
 
 const xdg_toplevel_listener kToplevelListener = {
-    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
+    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
         auto& w = *static_cast<WaylandDisplay::Window*>(data);
-        w.owner->configure_toplevel(w, width, height);
+        bool fullscreen = false;
+        bool maximized = false;
+        const auto* state = static_cast<const std::uint32_t*>(states->data);
+        for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
+            fullscreen = fullscreen || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN;
+            maximized = maximized || state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
+        }
+        w.owner->configure_toplevel(w, width, height,
+                                    fullscreen  ? WindowState::FullScreen
+                                    : maximized ? WindowState::Maximized
+                                                : WindowState::Normal);
     },
     .close = [](void* data, xdg_toplevel*) {
         auto& w = *static_cast<WaylandDisplay::Window*>(data);
