@@ -122,7 +122,7 @@ void DesktopSession::make_directories() {
   dirs_.runtime = dirs_.root / "runtime";
   dirs_.config = dirs_.root / "config";
   for (const auto& directory : {dirs_.home, dirs_.runtime, dirs_.config}) std::filesystem::create_directory(directory);
-  // The base directory specification wants the runtime directory private.
+  // The runtime directory is the session's own: managers and the bus refuse one others can read.
   chmod(dirs_.runtime.c_str(), 0700);
 }
 

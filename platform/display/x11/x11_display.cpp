@@ -313,8 +313,7 @@ std::optional<NativeWindow> X11Display::make_window(const WindowRequest& request
     record.actual = r;
     record.parent = screen->root;
     record.kind = request.kind;
-    record.asked = r;
-    record.hinted = r;  // as set_window_properties wrote them
+    record.asked = r;  // as set_window_properties wrote it in the hints
     record.hints_fixed = request.kind != WindowKind::Popup;
     windows_.emplace(id, std::move(record));
     return id;
@@ -335,8 +334,9 @@ void X11Display::set_geometry(NativeWindow window, const ScreenRect& rect) {
     WindowRecord* record = find(window);
     if (record == nullptr) return;
     if (rect.width != record->asked.width || rect.height != record->asked.height) record->size_asked_again = false;
+    const HintsAsked asked = rect == record->asked ? HintsAsked::Same : HintsAsked::Changed;
     record->asked = rect;
-    refresh_size_hints(window, *record);
+    refresh_size_hints(window, *record, asked);
     configure(window, *record, rect);
     record->rect = rect;
     xcb_flush(connection_->get());

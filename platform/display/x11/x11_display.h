@@ -98,8 +98,7 @@ private:
         // server sent before it had that request is not reported, since what
         // it says is about to change.
         std::uint32_t last_request = 0;
-        ScreenRect asked;   // the place and size last asked for, which WM_NORMAL_HINTS give
-        ScreenRect hinted;  // the place and size WM_NORMAL_HINTS give now
+        ScreenRect asked;  // the place and size last asked for, which WM_NORMAL_HINTS give
         bool hints_fixed = false;  // they fix the size (least = most)
         // The manager has answered since the window was mapped: it decided
         // how to treat the window, with the hints it had then.
@@ -146,7 +145,9 @@ private:
     void set_window_properties(xcb_window_t window, const WindowRequest& request);
     void write_title(xcb_window_t window, const std::string& utf8_title);
     void write_normal_hints(xcb_window_t window, WindowKind kind, const ScreenRect& rect, bool fixed);
-    void refresh_size_hints(xcb_window_t window, WindowRecord& record);
+    // Whether the place and size asked for changed since the hints were written.
+    enum class HintsAsked { Same, Changed };
+    void refresh_size_hints(xcb_window_t window, WindowRecord& record, HintsAsked asked = HintsAsked::Same);
     void focus_latest_shown();
     bool give_awaited_cursors();
     void wait_until_read(xcb_shm_seg_t segment);

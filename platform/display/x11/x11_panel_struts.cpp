@@ -13,6 +13,7 @@ struct Edges {
     std::uint32_t right = 0;
     std::uint32_t top = 0;
     std::uint32_t bottom = 0;
+    bool none() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
 };
 
 struct Asked {
@@ -60,18 +61,20 @@ std::optional<ScreenRect> work_area_from_struts(xcb_ewmh_connection_t* ewmh, xcb
         xcb_ewmh_get_extents_reply_t plain{};
         if (xcb_ewmh_get_wm_strut_partial_reply(ewmh, a.partial, &partial, nullptr) != 0)
             edges = {partial.left, partial.right, partial.top, partial.bottom};
-        if (xcb_ewmh_get_wm_strut_reply(ewmh, a.plain, &plain, nullptr) != 0 && edges.left + edges.right + edges.top +
-                                                                                      edges.bottom ==
-                                                                                  0)
-            edges = {plain.left, plain.right, plain.top, plain.bottom};
+        // The older property counts where the newer one says nothing.
+        const bool has_plain = xcb_ewmh_get_wm_strut_reply(ewmh, a.plain, &plain, nullptr) != 0;
+        if (has_plain && edges.none()) edges = {plain.left, plain.right, plain.top, plain.bottom};
         if (!shown) continue;
         reserved.left = std::max(reserved.left, edges.left);
         reserved.right = std::max(reserved.right, edges.right);
         reserved.top = std::max(reserved.top, edges.top);
         reserved.bottom = std::max(reserved.bottom, edges.bottom);
     }
-    if (reserved.left + reserved.right + reserved.top + reserved.bottom == 0) return std::nullopt;
-    const auto limit = [](std::uint32_t edge, int length) { return static_cast<int>(std::min<std::uint32_t>(edge, length / 2)); };
+    if (reserved.none()) return std::nullopt;
+    // No edge takes more than half the screen, whatever a panel claims.
+    const auto limit = [](std::uint32_t edge, int length) {
+        return static_cast<int>(std::min<std::uint32_t>(edge, static_cast<std::uint32_t>(length / 2)));
+    };
     const int left = limit(reserved.left, screen.width);
     const int right = limit(reserved.right, screen.width);
     const int top = limit(reserved.top, screen.height);

@@ -102,13 +102,12 @@ void X11Display::write_normal_hints(xcb_window_t window, WindowKind kind, const 
 // the limits rather than the monitor), and fixed again once the manager has
 // taken every state that fills the screen away: a manager may refuse to take
 // a state from a window it cannot resize.
-void X11Display::refresh_size_hints(xcb_window_t window, WindowRecord& record) {
+void X11Display::refresh_size_hints(xcb_window_t window, WindowRecord& record, HintsAsked asked) {
     const bool fixed = record.kind != WindowKind::Popup &&
                        (!record.managed || (!record.fullscreen && record.actual_state == WindowState::Normal));
-    if (fixed == record.hints_fixed && record.hinted == record.asked) return;
+    if (fixed == record.hints_fixed && asked == HintsAsked::Same) return;
     write_normal_hints(window, record.kind, record.asked, fixed);
     record.hints_fixed = fixed;
-    record.hinted = record.asked;
 }
 
 void X11Display::write_title(xcb_window_t window, const std::string& title) {

@@ -91,13 +91,10 @@ std::optional<Event> X11Display::report_if_changed(xcb_window_t window, WindowRe
         const auto cookie = xcb_translate_coordinates(c, window, connection_->screen()->root, 0, 0);
         xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
         if (reply == nullptr) return std::nullopt;  // gone meanwhile
-        const ScreenRect place{reply->dst_x, reply->dst_y, 0, 0};
+        record.actual.x = reply->dst_x;
+        record.actual.y = reply->dst_y;
+        record.actual_place_known = true;
         std::free(reply);
-        WindowRecord* again = find(window);
-        if (again == nullptr) return std::nullopt;
-        again->actual.x = place.x;
-        again->actual.y = place.y;
-        again->actual_place_known = true;
     }
     record.managed = true;
     refresh_size_hints(window, record);

@@ -199,7 +199,7 @@ void translate_display_event(const display::Event& e) {
         refit_maximized_windows();
         break;
     case display::EventKind::Configured:
-        follow_reported_geometry(e.window, e);
+        if (HWND hwnd = top_level_for_native(e.window)) follow_reported_geometry(hwnd, e);
         break;
     // The desktop minimised or gave back a window: it hears of it as a system
     // command, as from a task bar, and its state follows.

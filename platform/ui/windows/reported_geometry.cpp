@@ -7,24 +7,12 @@
 
 namespace velmora::ui {
 
-namespace {
-
-HWND top_level_for(display::NativeWindow native) {
-    for (HWND hwnd : wm().top_level_windows())
-        if (Window* w = wm().find(hwnd); w && w->native == native && !w->parent) return hwnd;
-    return nullptr;
-}
-
-}  // namespace
-
-void follow_reported_geometry(display::NativeWindow native, const display::Event& report) {
-    HWND hwnd = top_level_for(native);
-    Window* w = hwnd ? wm().find(hwnd) : nullptr;
+void follow_reported_geometry(HWND hwnd, const display::Event& report) {
+    Window* w = wm().find(hwnd);
     // A minimised window is parked by the platform; it hears of its icon
     // through Iconified and Restored.
     if (!w || w->show_state == ShowState::Minimized || w->destroying) return;
     w->native_state = report.state;
-    w->native_fullscreen = report.state == display::WindowState::FullScreen;
     const ShowState state = report.state == display::WindowState::Normal ? ShowState::Normal : ShowState::Maximized;
     const LONG x = report.has_position ? report.x : w->rect.left;
     const LONG y = report.has_position ? report.y : w->rect.top;

@@ -33,14 +33,14 @@ void place_native(WindowManager& m, Window& w) {
         // A restore leaves every state that fills the screen, whichever the
         // desktop added itself, before the restored size is asked; full
         // screen is asked once the window has its monitor's size.
-        if (!full_screen && (w.native_fullscreen || w.native_state != display::WindowState::Normal)) {
+        if (!full_screen && w.native_state != display::WindowState::Normal) {
             (void)m.display().set_fullscreen(w.native, false);
-            w.native_fullscreen = false;
             w.native_state = display::WindowState::Normal;
         }
         m.display().set_geometry(w.native, {r.left, r.top, r.right - r.left, r.bottom - r.top});
-        if (full_screen && !w.native_fullscreen && m.display().capabilities().manages_window_states)
-            w.native_fullscreen = static_cast<bool>(m.display().set_fullscreen(w.native, true));
+        if (full_screen && w.native_state != display::WindowState::FullScreen &&
+            m.display().capabilities().manages_window_states && m.display().set_fullscreen(w.native, true))
+            w.native_state = display::WindowState::FullScreen;
     }
     // Showing waits for the first complete picture (see present_changed_surfaces); hiding is at once.
     // A minimised window stays with the display, which keeps it as an icon

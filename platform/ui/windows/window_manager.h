@@ -83,8 +83,9 @@ struct Window {
     display::Damage changed_parts;
     bool changed_whole = false;
     bool native_shown = false;  // mapped on the display
-    bool native_fullscreen = false;  // in the display's full-screen state, asked for or reported
-    display::WindowState native_state = display::WindowState::Normal;  // as the display last reported it
+    // The native window's state: full screen once asked for and granted,
+    // and otherwise as the display last reported it.
+    display::WindowState native_state = display::WindowState::Normal;
 };
 
 class InputState;
@@ -203,7 +204,7 @@ enum class GeometryFrom { Program, Display };
 bool set_window_pos(Window& w, HWND insert_after, int x, int y, int cx, int cy, UINT flags,
                     const RECT* client_before = nullptr, GeometryFrom from = GeometryFrom::Program);
 // The display reported what a top-level window really is (reported_geometry.cpp).
-void follow_reported_geometry(display::NativeWindow native, const display::Event& report);
+void follow_reported_geometry(HWND hwnd, const display::Event& report);
 void show_state_change(Window& w, int cmd);
 void notify_pos_changed(HWND hwnd, const WINDOWPOS& pos);
 RECT maximized_rect_for(const Window& w);
