@@ -23,6 +23,10 @@ void WaylandDisplay::configure_toplevel(Window& w, int width, int height, Window
 // whatever scale the surface was told of meanwhile (a compositor may first
 // say a scale it changes soon after); any other size is what the window got.
 void WaylandDisplay::follow_configure(Window& w) {
+    if (w.leaving_state) {
+        if (w.configure_state == *w.leaving_state) return;
+        w.leaving_state.reset();
+    }
     int width = w.rect.width;
     int height = w.rect.height;
     if (w.configure_state != WindowState::Normal && w.configure_width > 0 && w.configure_height > 0) {

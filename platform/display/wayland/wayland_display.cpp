@@ -468,7 +468,10 @@ Result WaylandDisplay::set_fullscreen(NativeWindow window, bool fullscreen) {
     Window* w = find(window);
     if (w == nullptr) return Result::failure("no such window");
     w->fullscreen = fullscreen;
-    w->state = fullscreen ? WindowState::FullScreen : WindowState::Normal;
+    const WindowState asked = fullscreen ? WindowState::FullScreen : WindowState::Normal;
+    w->leaving_state.reset();
+    if (w->state != asked) w->leaving_state = w->state;
+    w->state = asked;
     if (w->toplevel != nullptr) {
         apply_size_limits(*w);
         if (fullscreen) {

@@ -143,6 +143,10 @@ public:
         int configure_width = 0, configure_height = 0;
         WindowState configure_state = WindowState::Normal;
         WindowState state = WindowState::Normal;
+        // The state a request of the program's leaves, until a configure has
+        // shown another: configures sent before the compositor took the
+        // request (the first one of a window shown full screen) are no news.
+        std::optional<WindowState> leaving_state;
         bool pending_frame = false;  // a picture waits for the configure
         // The outputs the surface is on, in the order it entered them; the
         // last is the window's own (its scale and the output its full screen
